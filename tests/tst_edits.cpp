@@ -1,0 +1,301 @@
+// Edits the technician can trust, through the real windows: both windows share one live link,
+// the wheel keys nothing, unsaved changes are asked about, and the status bar tells the link.
+#include "datafile.h"
+#include "formtune.h"
+#include "formtunesq.h"
+#include "imagesession.h"
+#include "livestatuspanel.h"
+#include "mdiformmain.h"
+#include "portopen.h"
+#include "simulatedradio.h"
+#include "testprogram.h"
+#include "testsettings.h"
+#include "tunevaluerow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSerialPort>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int RadioPort = 6;
+constexpr int WaitMs = 20000;
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QString liveText(TestProgram &p)
+{
+    return p.window->statusBar()->findChild<LiveStatusPanel *>()->text();
+}
+
+} // namespace
+
+class TstEdits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void bothWindowsSendAtOnce();
+    void wheelOverUnfocusedControlsSendsNothing();
+    void unsavedChanges_data();
+    void unsavedChanges();
+    void statusBarTellsTheLink_data();
+    void statusBarTellsTheLink();
+    void changedValueIsMarkedAndReverts();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<SimulatedRadio> m_radio;
+};
+
+void TstEdits::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    isolateSettings(m_dir.path());
+}
+
+void TstEdits::init()
+{
+    m_radio = std::make_unique<SimulatedRadio>();
+    QVERIFY(m_radio->registerAsComPort(RadioPort));
+}
+
+void TstEdits::cleanup()
+{
+    ModalHelper::verifyAllAnswered();
+    m_radio.reset();
+}
+
+void TstEdits::bothWindowsSendAtOnce()
+{
+    TestProgram p(RadioPort);
+    p.window->openFormTuneSq();
+    FormTuneSq *sq = p.window->formTuneSq();
+    FormTune *tune = p.window->formTune();
+    p.state.image.WriteImageWord(130, 9);
+    p.state.image.WriteImageWord(131, 4);
+    // In the same moment: a value of the tune data window and a Test of the squelch window.
+    tune->row(QStringLiteral("volume.pa"))->stepUp();
+    sq->CommandTest_Click(1);
+    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QCOMPARE(m_radio->liveFrames().size(), 2);
+    QCOMPARE(m_radio->liveFrames().at(0).frame, hex("54554E450245000101000000"));
+    QCOMPARE(m_radio->liveFrames().at(1).frame, hex("54554E450682000209000000" "04000000"));
+    QVERIFY(p.window->session().unsentWords().isEmpty());
+}
+
+void TstEdits::wheelOverUnfocusedControlsSendsNothing()
+{
+    TestProgram p(RadioPort);
+    FormTune *tune = p.window->formTune();
+    TuneValueRow *row = tune->row(QStringLiteral("am.low.low.power"));
+    tune->row(QStringLiteral("freq-adjust"))->text()->setFocus();
+    for (QWidget *target : {static_cast<QWidget *>(row->slider()),
+                            static_cast<QWidget *>(row->text())}) {
+        QVERIFY(!target->hasFocus());
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        for (int notch = 0; notch < 5; ++notch) {
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(target, &wheel);
+        }
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(row->slider()->value(), 0);
+    QCOMPARE(p.state.image.ReadImageWord(row->value().wordAddress), 0);
+    QVERIFY(!p.window->session().liveLinkBusy());
+    QVERIFY(m_radio->liveFrames().isEmpty());
+
+    // A focused slider keeps its wheel.
+    row->slider()->setFocus();
+    const QPointF at(row->slider()->width() / 2.0, row->slider()->height() / 2.0);
+    QWheelEvent wheel(at, row->slider()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(row->slider(), &wheel);
+    QVERIFY(row->slider()->value() != 0);
+    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QCOMPARE(m_radio->liveFrames().size(), 1);
+}
+
+// Command × image state × answer → question, image, file.
+void TstEdits::unsavedChanges_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("answer"); // "", "save", "discard", "cancel", "failed save"
+    QTest::addColumn<bool>("goesOn");
+
+    for (const char *command : {"new", "exit", "read"}) {
+        auto row = [&](const char *name, bool changed, const char *answer, bool goesOn) {
+            QTest::addRow("%s, %s", command, name)
+                << QString::fromLatin1(command) << changed << QString::fromLatin1(answer) << goesOn;
+        };
+        row("clean", false, "", true);
+        row("save", true, "save", true);
+        row("discard", true, "discard", true);
+        row("cancel", true, "cancel", false);
+        row("failed save", true, "failed save", false);
+    }
+}
+
+void TstEdits::unsavedChanges()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, changed);
+    QFETCH(QString, answer);
+    QFETCH(bool, goesOn);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("radio.rdat"));
+    RadioImage start;
+    start.WriteImageWord(69, 20);
+    QVERIFY(WriteToFile(path, start, 5).ok());
+    TestProgram p(RadioPort);
+    ImageSession &session = p.window->session();
+    QVERIFY(session.open(path).ok());
+    if (changed) {
+        session.setWord(69, 33);
+        session.commitEdit({69}, ImageSession::LiveKind::None);
+    }
+    if (answer == QLatin1String("failed save"))
+        QVERIFY(QFile::remove(path) && QDir().mkdir(path)); // a folder where the file was
+
+    QString asked;
+    auto answerQuestion = [&] {
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            asked = modal->objectName();
+            if (asked != QLatin1String("UnsavedChanges")) {
+                modal->close();
+                return;
+            }
+            if (answer == QLatin1String("failed save"))
+                whenModal([](QWidget *error) { error->close(); }, modal);
+            box->button(answer == QLatin1String("cancel")    ? QMessageBox::Cancel
+                        : answer == QLatin1String("discard") ? QMessageBox::Discard
+                                                             : QMessageBox::Save)
+                ->click();
+        });
+    };
+    if (changed)
+        answerQuestion();
+
+    bool wentOn = false;
+    if (command == QLatin1String("new")) {
+        p.action(QStringLiteral("MenuNew"))->trigger();
+        wentOn = session.source() == ImageSource::New;
+    } else if (command == QLatin1String("exit")) {
+        p.window->close();
+        wentOn = !p.window->isVisible();
+    } else {
+        m_radio->setFaultPlan([](int) { return SimulatedRadio::Fault::None; });
+        if (goesOn) {
+            whenModal(
+                [](QWidget *process) {
+                    (void)QTest::qWaitFor([&] { return !process->findChild<QLineEdit *>(QStringLiteral("TextShow"))->isHidden(); }, WaitMs);
+                    process->close();
+                },
+                nullptr, WaitMs);
+        }
+        p.action(QStringLiteral("MenuRead"))->trigger();
+        wentOn = !m_radio->requests().isEmpty();
+    }
+    QCOMPARE(asked, changed ? QStringLiteral("UnsavedChanges") : QString());
+    QCOMPARE(wentOn, goesOn);
+    if (answer == QLatin1String("save")) {
+        RadioImage saved;
+        std::int32_t tx = 0;
+        QVERIFY(ReadFromFile(path, saved, tx).ok());
+        QCOMPARE(saved.ReadImageWord(69), 33);
+    }
+    if (!goesOn)
+        QCOMPARE(p.state.image.ReadImageWord(69), 33);
+    if (command == QLatin1String("exit") && wentOn)
+        p.window->show();
+}
+
+void TstEdits::statusBarTellsTheLink_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sent, English") << true << false
+                                   << QStringLiteral("TX 6 s  Sent: Frequency Adjust = \u22125");
+    QTest::newRow("in use, English")
+        << true << true
+        << QStringLiteral("Not sent: Frequency Adjust = \u22125 — the port is in use by another "
+                          "program");
+    QTest::newRow("sent, Chinese") << false << false << QStringLiteral("发射 6 秒  已发送：频率校准 = \u22125");
+    QTest::newRow("in use, Chinese")
+        << false << true << QStringLiteral("未发送：频率校准 = \u22125 — 串口被其他程序占用");
+}
+
+void TstEdits::statusBarTellsTheLink()
+{
+    QFETCH(bool, english);
+    QFETCH(bool, held);
+    QFETCH(QString, text);
+    TestProgram p(RadioPort, english);
+    QSerialPort holder;
+    if (held)
+        QVERIFY(openSerialPort(holder, RadioPort).ok());
+    TuneValueRow *row = p.window->formTune()->row(QStringLiteral("freq-adjust"));
+    row->text()->setFocus();
+    row->text()->selectAll();
+    QTest::keyClicks(row->text(), QStringLiteral("-5"));
+    QTest::keyClick(row->text(), Qt::Key_Return);
+    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QCOMPARE(liveText(p), text);
+    QCOMPARE(row->isMarkedUnsent(), held);
+    QCOMPARE(row->text()->accessibleDescription().contains(held ? (english ? QStringLiteral("Not sent") : QStringLiteral("未发送")) : QStringLiteral("@")), held);
+    // The four panels stay in view.
+    QVERIFY(p.window->statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel2"))->isVisible());
+    if (held) {
+        holder.close();
+        p.action(QStringLiteral("MenuResend"))->trigger();
+        QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+        QVERIFY(!row->isMarkedUnsent());
+        QCOMPARE(m_radio->liveFrames().size(), 1);
+    }
+}
+
+void TstEdits::changedValueIsMarkedAndReverts()
+{
+    TestProgram p(RadioPort);
+    TuneValueRow *row = p.window->formTune()->row(QStringLiteral("volume.pa"));
+    row->stepUp();
+    row->stepUp();
+    QVERIFY(row->isMarkedChanged());
+    QCOMPARE(row->text()->toolTip(), QStringLiteral("was 0"));
+    QCOMPARE(p.window->statusBar()->findChild<QLabel *>(QStringLiteral("ModifiedPanel"))->text(),
+             QStringLiteral("Modified"));
+    row->revertTo(0);
+    QVERIFY(!row->isMarkedChanged());
+    QCOMPARE(p.window->session().undoStack()->count(), 3);
+    // Undo from the Edit menu puts the step back, with its frame.
+    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    m_radio->clearRecords();
+    p.action(QStringLiteral("MenuUndo"))->trigger();
+    QCOMPARE(row->text()->text(), QStringLiteral("2"));
+    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QCOMPARE(m_radio->liveFrames().size(), 1);
+    QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E450245000102000000"));
+}
+
+QTEST_MAIN(TstEdits)
+#include "tst_edits.moc"
