@@ -233,6 +233,8 @@ private slots:
     void childReopenRule();
     void windowListEntriesAndChecks();
     void closeAllAndExitUnloadChildren();
+    void childWindowsFromTheKeyboard();
+    void childWindowsStayInsideTheWorkArea();
     void splitterLimits();
     void viewToggles();
     void dialogsInChinese();
@@ -358,6 +360,8 @@ void TstUi::menusInBothLanguages_data()
     row("MenuUndo", "&Undo", "撤销(&U)", QKeySequence(QStringLiteral("Ctrl+Z")));
     row("MenuRedo", "&Redo", "重做(&R)", QKeySequence(QStringLiteral("Ctrl+Y")));
     row("MenuProgram", "&Program", "编程(&P)");
+    row("MenuTuneData", "&Tune Data", "调谐数据(&T)", QKeySequence(QStringLiteral("Ctrl+1")));
+    row("MenuTuneSq", "S&Q", "SQ(&Q)", QKeySequence(QStringLiteral("Ctrl+2")));
     row("MenuRead", "&Read From Radio", "从对讲机读出数据(&R)",
         QKeySequence(QStringLiteral("Ctrl+R")));
     row("MenuWrite", "&Write To Radio", "向对讲机写入数据(&W)",
@@ -374,6 +378,8 @@ void TstUi::menusInBothLanguages_data()
     row("MenuStatus", "&Statusbar", "状态栏(&S)");
     row("MenuWindow", "&Window", "窗口(&W)");
     row("MenuCeng", "&Cascade", "层叠(&C)");
+    row("MenuTile", "&Tile", "平铺(&T)");
+    row("MenuCloseWindow", "Cl&ose Window", "关闭窗口(&O)", QKeySequence(QStringLiteral("Ctrl+F4")));
     row("MenuCloseAll", "Close All &Windows", "关闭所有窗口(&W)");
     row("MenuHelp", "&Help", "帮助(&H)");
     row("MenuAbout", "&About", "关于RQ73 Tune(&A)");
@@ -418,13 +424,14 @@ void TstUi::menuOrderAndSeparators()
              QStringList({"MenuNew", "MenuOpen", "MenuSave", "MenuSaveAs", "-", "MenuCompare",
                           "MenuBackups", "-", "MenuRecentTitle", "-", "MenuExit"}));
     QCOMPARE(items("MenuEdit"), QStringList({"MenuUndo", "MenuRedo"}));
-    QCOMPARE(items("MenuProgram"), QStringList({"MenuRead", "MenuWrite", "-", "MenuVerify",
-                                                "MenuResend", "MenuStopTx", "-",
-                                                "MenuAutoAlign"}));
+    QCOMPARE(items("MenuProgram"),
+             QStringList({"MenuTuneData", "MenuTuneSq", "-", "MenuRead", "MenuWrite", "-",
+                          "MenuVerify", "MenuResend", "MenuStopTx", "-", "MenuAutoAlign"}));
     QCOMPARE(items("MenuSetting"), QStringList({"MenuCom", "MenuLanguage", "MenuSafeWrite"}));
     QCOMPARE(items("MenuView"), QStringList({"MenuTree", "-", "MenuToolBar", "MenuStatus"}));
     QCOMPARE(items("MenuWindow"),
-             QStringList({"MenuCeng", "-", "MenuCloseAll", "-", "WindowList1000"}));
+             QStringList({"MenuCeng", "MenuTile", "-", "MenuCloseWindow", "MenuCloseAll", "-",
+                          "WindowList1000"}));
     QCOMPARE(items("MenuHelp"), QStringList({"HelpKey", "-", "MenuAbout"}));
     for (const char *toggle : {"MenuTree", "MenuToolBar", "MenuStatus"})
         QVERIFY(p.action(QString::fromLatin1(toggle))->isChecked());
@@ -615,6 +622,65 @@ void TstUi::closeAllAndExitUnloadChildren()
     p.action(QStringLiteral("MenuExit"))->trigger();
     QVERIFY(!p.window->isVisible());
     QVERIFY(p.windowList().isEmpty());
+}
+
+void TstUi::childWindowsFromTheKeyboard()
+{
+    Program p;
+    p.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    QTest::keyClick(p.window.get(), Qt::Key_2, Qt::ControlModifier);
+    QVERIFY(p.window->formTuneSq());
+    QCOMPARE(p.window->mdiArea()->activeSubWindow(), subWindowOf(p.window->formTuneSq()));
+    QTest::keyClick(p.window.get(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(p.window->mdiArea()->activeSubWindow(), subWindowOf(p.window->formTune()));
+
+    // Tiled, both windows lie inside the work area side by side.
+    p.action(QStringLiteral("MenuTile"))->trigger();
+    const QRect area = p.window->mdiArea()->viewport()->rect();
+    const QRect tune = subWindowOf(p.window->formTune())->geometry();
+    const QRect sq = subWindowOf(p.window->formTuneSq())->geometry();
+    QVERIFY(area.contains(tune));
+    QVERIFY(area.contains(sq));
+    QVERIFY(!tune.intersects(sq));
+
+    // Ctrl+F4 closes the window in front, from a box inside it.
+    QWidget *inside = p.window->formTune()->focusWidget();
+    QVERIFY(inside);
+    QTest::keyClick(inside, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!p.window->formTune());
+    QVERIFY(p.window->formTuneSq());
+}
+
+void TstUi::childWindowsStayInsideTheWorkArea()
+{
+    // A small screen: the windows' contents are larger than the work area.
+    Program p;
+    p.window->resize(700, 500);
+    QMdiArea *area = p.window->mdiArea();
+    subWindowOf(p.window->formTune())->showNormal();
+    QCOMPARE(p.window->ChildWindowState(), 0);
+    p.window->openFormTuneSq();
+    const QRect room = area->viewport()->rect();
+    QVERIFY(room.width() < 600);
+    auto inside = [&](const char *when) {
+        for (QMdiSubWindow *sub : area->subWindowList())
+            QVERIFY2(room.contains(sub->geometry()),
+                     qPrintable(QStringLiteral("%1: %2 outside %3,%4 %5x%6")
+                                    .arg(QLatin1String(when), sub->windowTitle())
+                                    .arg(room.x())
+                                    .arg(room.y())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+    };
+    inside("opened");
+    p.action(QStringLiteral("MenuCeng"))->trigger();
+    inside("cascaded");
+    // Still a cascade: the windows stand apart, each with its title bar in view.
+    const QList<QMdiSubWindow *> subs = area->subWindowList();
+    QCOMPARE(subs.size(), 2);
+    QVERIFY(subs.at(0)->pos() != subs.at(1)->pos());
 }
 
 void TstUi::splitterLimits()

@@ -4,10 +4,12 @@
 #include "formtune.h"
 #include "formtunesq.h"
 #include "imagecommands.h"
+#include "imagesession.h"
 #include "sessionalignradio.h"
 #include "treepane.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -58,10 +60,10 @@ ChildWindows::ChildWindows(ImageSession &session, ImageCommands &commands, QMdiA
     connect(&m_treePane, &TreePane::nodeClicked, this, &ChildWindows::openByTreeKey);
 }
 
-void ChildWindows::setWindowList(QMenu *menu, const QKeySequence &reservedKey)
+void ChildWindows::setWindowList(QMenu *menu, const QList<QKeySequence> &reservedKeys)
 {
     m_windowListMenu = menu;
-    m_reservedKey = reservedKey;
+    m_reservedKeys = reservedKeys;
 }
 
 FormTune *ChildWindows::formTune() const
@@ -94,16 +96,7 @@ void ChildWindows::open(int command)
     TuneChildWindow *child = kind->make(m_session, *this);
     m_children.insert(command, child);
 
-    QMdiSubWindow *sub = m_area.addSubWindow(child);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(m_frame.windowIcon());
-    // On some desktops the child's Close key is Ctrl+W, which would make Write To Radio's key
-    // ambiguous and dead; the child keeps its other close keys.
-    for (QAction *action : sub->systemMenu()->actions()) {
-        QList<QKeySequence> keys = action->shortcuts();
-        if (keys.removeAll(m_reservedKey) > 0)
-            action->setShortcuts(keys);
-    }
+    QMdiSubWindow *sub = addSubWindow(child);
     connect(sub, &QMdiSubWindow::windowStateChanged, child,
             [child](Qt::WindowStates oldState, Qt::WindowStates newState) {
                 const auto shape = Qt::WindowMinimized | Qt::WindowMaximized;
@@ -112,11 +105,73 @@ void ChildWindows::open(int command)
             });
     child->Form_Load();
     // A window last seen minimised comes back normal.
-    if (m_windowState == 2)
+    if (m_windowState == 2) {
         sub->showMaximized();
-    else
+    } else {
         sub->showNormal();
+        fitIntoArea(sub);
+    }
     m_area.setActiveSubWindow(sub);
+}
+
+QMdiSubWindow *ChildWindows::addSubWindow(QWidget *child)
+{
+    QMdiSubWindow *sub = m_area.addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(m_frame.windowIcon());
+    // A window made normal again takes back its old size, which the work area may have
+    // outgrown since.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, sub](Qt::WindowStates, Qt::WindowStates newState) {
+                if (!(newState & (Qt::WindowMinimized | Qt::WindowMaximized)))
+                    fitIntoArea(sub);
+            });
+    // A child's own key equal to one of the frame's (Ctrl+W or Ctrl+F4 for Close on some
+    // desktops) would make both ambiguous and dead; the frame's command does the same or more.
+    for (QAction *action : sub->systemMenu()->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        const auto taken = std::remove_if(keys.begin(), keys.end(), [this](const QKeySequence &k) {
+            return m_reservedKeys.contains(k);
+        });
+        if (taken != keys.end()) {
+            keys.erase(taken, keys.end());
+            action->setShortcuts(keys);
+        }
+    }
+    return sub;
+}
+
+void ChildWindows::fitIntoArea(QMdiSubWindow *sub)
+{
+    // On a small screen or a large scale a window as big as its contents would put its title
+    // buttons out of reach; its contents scroll instead.
+    // A window that starts inside the area is cut to it where it stands, which keeps a cascade
+    // a cascade; one that would be left too small is moved back instead.
+    const QSize room = m_area.viewport()->size();
+    if (room.isEmpty() || sub->isMinimized() || sub->isMaximized())
+        return;
+    const QSize least = sub->minimumSizeHint().expandedTo(QSize(200, 150)).boundedTo(room);
+    auto fit = [](int at, int length, int space, int least) {
+        at = qMax(0, at);
+        if (at + length <= space)
+            return std::pair(at, length);
+        if (space - at >= least)
+            return std::pair(at, space - at);
+        length = qMin(length, space);
+        return std::pair(space - length, length);
+    };
+    const auto [x, width] = fit(sub->x(), sub->width(), room.width(), least.width());
+    const auto [y, height] = fit(sub->y(), sub->height(), room.height(), least.height());
+    const QRect placed(x, y, width, height);
+    if (placed != sub->geometry())
+        sub->setGeometry(placed);
+}
+
+void ChildWindows::cascade()
+{
+    m_area.cascadeSubWindows();
+    for (QMdiSubWindow *sub : m_area.subWindowList())
+        fitIntoArea(sub);
 }
 
 void ChildWindows::openAutoAlign()
@@ -127,13 +182,19 @@ void ChildWindows::openAutoAlign()
     }
     // Every try goes through the session: the tune data window follows it, and the run is one
     // step of the undo history.
-    m_autoAlign = new FormAutoAlign([this]() -> std::unique_ptr<AlignRadio> {
+    auto *form = new FormAutoAlign([this]() -> std::unique_ptr<AlignRadio> {
         return std::make_unique<SessionAlignRadio>(m_session);
     });
-    QMdiSubWindow *sub = m_area.addSubWindow(m_autoAlign);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(m_frame.windowIcon());
+    // Reports are named after the data file, the technician's name for the radio.
+    form->setRadioName([this] {
+        const QString name = QFileInfo(m_session.fileName()).completeBaseName();
+        return name == QLatin1String("new") && m_session.filePath().isEmpty() ? QString() : name;
+    });
+    m_autoAlign = form;
+    QMdiSubWindow *sub = addSubWindow(form);
+    sub->resize(sub->sizeHint());
     sub->show();
+    fitIntoArea(sub);
     m_area.setActiveSubWindow(sub);
 }
 

@@ -14,6 +14,7 @@ class ImageCommands;
 class ImageSession;
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class TreePane;
 
@@ -27,14 +28,16 @@ public:
     ChildWindows(ImageSession &session, ImageCommands &commands, QMdiArea &area, TreePane &treePane,
                  QWidget &frame);
 
-    // The Window menu the list goes to, and the frame's key no child may take for itself.
-    void setWindowList(QMenu *menu, const QKeySequence &reservedKey);
+    // The Window menu the list goes to, and the frame's keys no child may take for itself.
+    void setWindowList(QMenu *menu, const QList<QKeySequence> &reservedKeys);
 
     // Opens the child window of a command number, or brings it forward when it is open.
     void open(int command);
     void openByTreeKey(const QString &key);
     void openAutoAlign();
     void closeAll();
+    // Cascades the windows, each cut to the work area.
+    void cascade();
 
     TuneChildWindow *child(int command) const { return m_children.value(command); }
     FormTune *formTune() const;
@@ -52,6 +55,9 @@ public:
 
 private:
     void bringForward(TuneChildWindow *child);
+    // Adds a child to the work area with the frame's icon, without keys of the frame's.
+    QMdiSubWindow *addSubWindow(QWidget *child);
+    void fitIntoArea(QMdiSubWindow *sub);
 
     ImageSession &m_session;
     ImageCommands &m_commands;
@@ -59,7 +65,7 @@ private:
     TreePane &m_treePane;
     QWidget &m_frame;
     QMenu *m_windowListMenu = nullptr;
-    QKeySequence m_reservedKey;
+    QList<QKeySequence> m_reservedKeys;
     int m_windowState = 0;
     // The open child windows and their window-list entries, by command number.
     QMap<int, QPointer<TuneChildWindow>> m_children;

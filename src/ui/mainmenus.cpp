@@ -64,6 +64,12 @@ const MenuEntry Menus[] = {
     {Kind::Action, "MenuUndo", QT_TRANSLATE_NOOP("MainMenus", "&Undo"), ctrl(Qt::Key_Z), nullptr},
     {Kind::Action, "MenuRedo", QT_TRANSLATE_NOOP("MainMenus", "&Redo"), ctrl(Qt::Key_Y), nullptr},
     {Kind::Menu, "MenuProgram", QT_TRANSLATE_NOOP("MainMenus", "&Program"), NoKey, nullptr},
+    // The tree's entries, for those who work from the keyboard.
+    {Kind::Action, "MenuTuneData", QT_TRANSLATE_NOOP("MainMenus", "&Tune Data"), ctrl(Qt::Key_1),
+     &MDIFormMain::openFormTune},
+    {Kind::Action, "MenuTuneSq", QT_TRANSLATE_NOOP("MainMenus", "S&Q"), ctrl(Qt::Key_2),
+     &MDIFormMain::openFormTuneSq},
+    {Kind::Separator, nullptr, nullptr, NoKey, nullptr},
     {Kind::Action, "MenuRead", QT_TRANSLATE_NOOP("MainMenus", "&Read From Radio"), ctrl(Qt::Key_R),
      &MDIFormMain::MenuRead_Click},
     {Kind::Action, "MenuWrite", QT_TRANSLATE_NOOP("MainMenus", "&Write To Radio"), ctrl(Qt::Key_W),
@@ -93,7 +99,11 @@ const MenuEntry Menus[] = {
     {Kind::Menu, "MenuWindow", QT_TRANSLATE_NOOP("MainMenus", "&Window"), NoKey, nullptr},
     {Kind::Action, "MenuCeng", QT_TRANSLATE_NOOP("MainMenus", "&Cascade"), NoKey,
      &MDIFormMain::cascadeChildWindows},
+    {Kind::Action, "MenuTile", QT_TRANSLATE_NOOP("MainMenus", "&Tile"), NoKey,
+     &MDIFormMain::tileChildWindows},
     {Kind::Separator, nullptr, nullptr, NoKey, nullptr},
+    {Kind::Action, "MenuCloseWindow", QT_TRANSLATE_NOOP("MainMenus", "Cl&ose Window"),
+     ctrl(Qt::Key_F4), &MDIFormMain::closeActiveChildWindow},
     {Kind::Action, "MenuCloseAll", QT_TRANSLATE_NOOP("MainMenus", "Close All &Windows"), NoKey,
      &MDIFormMain::closeAllChildWindows},
     {Kind::Separator, nullptr, nullptr, NoKey, nullptr},
@@ -164,9 +174,12 @@ QAction *MainMenus::action(const char *name) const
     return m_actions.value(QString::fromLatin1(name));
 }
 
-QKeySequence MainMenus::writeKey() const
+QList<QKeySequence> MainMenus::frameKeys() const
 {
-    return action("MenuWrite")->shortcut();
+    QList<QKeySequence> keys;
+    for (const QAction *made : m_actions)
+        keys += made->shortcuts();
+    return keys;
 }
 
 void MainMenus::createMenus()

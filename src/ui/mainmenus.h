@@ -26,8 +26,8 @@ public:
 
     QMenu *windowListMenu() const { return m_windowListMenu; }
     QToolBar *toolbar() const { return m_toolbar; }
-    // Write To Radio's key, which no child window may take for itself.
-    QKeySequence writeKey() const;
+    // The keys of the menu bar's commands, which no child window may take for itself.
+    QList<QKeySequence> frameKeys() const;
 
 private:
     void createMenus();

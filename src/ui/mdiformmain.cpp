@@ -54,7 +54,7 @@ MDIFormMain::MDIFormMain(AppState &state, Translations &translations, QWidget *p
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setStatusBar(m_statusBar);
     m_menus = new MainMenus(*this, m_session, *m_commands, *m_treePane);
-    m_children->setWindowList(m_menus->windowListMenu(), m_menus->writeKey());
+    m_children->setWindowList(m_menus->windowListMenu(), m_menus->frameKeys());
 
     auto *central = new QWidget(this);
     auto *layout = new QHBoxLayout(central);
@@ -205,7 +205,18 @@ void MDIFormMain::closeAllChildWindows()
 
 void MDIFormMain::cascadeChildWindows()
 {
-    m_mdiArea->cascadeSubWindows();
+    m_children->cascade();
+}
+
+void MDIFormMain::tileChildWindows()
+{
+    m_mdiArea->tileSubWindows();
+}
+
+void MDIFormMain::closeActiveChildWindow()
+{
+    // The child's own close runs, so a keyed transmitter is released as with its close button.
+    m_mdiArea->closeActiveSubWindow();
 }
 
 void MDIFormMain::reopenFormTune()

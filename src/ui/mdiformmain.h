@@ -42,6 +42,8 @@ public:
     void openFormTuneSq();
     void closeAllChildWindows();
     void cascadeChildWindows();
+    void tileChildWindows();
+    void closeActiveChildWindow();
 
     // The open tune windows, or null.
     FormTune *formTune() const;
