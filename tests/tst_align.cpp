@@ -10,6 +10,7 @@
 #include "modalhelper.h"
 #include "radioimage.h"
 #include "simulatedmeter.h"
+#include "settingsstore.h"
 #include "simulatedradio.h"
 #include "testdata.h"
 #include "testprogram.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -28,7 +30,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -84,6 +89,7 @@ private slots:
     void badInputIsExplained_data();
     void badInputIsExplained();
     void windowSpeaksChinese();
+    void windowIsReadyToRun();
 
 private:
     std::unique_ptr<FormAutoAlign> makeWindow();
@@ -345,12 +351,13 @@ void TstAlign::windowRunsAProcedure()
 
     auto *table = window->findChild<QTableWidget *>(QStringLiteral("TableSteps"));
     QCOMPARE(table->rowCount(), 1);
-    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("freq-adjust"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Frequency Adjust"));
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("0 (-5 .. 5) Hz"));
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("3"));
-    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("0 -> 40"));
-    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("0 Hz"));
-    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("passed"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("2 s a try"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("3"));
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("0 -> 40"));
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("0 Hz"));
+    QCOMPARE(table->item(0, 6)->text(), QStringLiteral("passed"));
 
     // Every value went through the image, and the tune data were written.
     QCOMPARE(m_image.ReadImageWord(0), 40);
@@ -424,8 +431,8 @@ void TstAlign::stopSendsNothingAfterIt()
     QCOMPARE(m_radio->liveFrames().size(), 2);
     QCOMPARE(m_radio->requests().size(), 12);
     auto *table = window->findChild<QTableWidget *>(QStringLiteral("TableSteps"));
-    QVERIFY2(table->item(0, 5)->text().startsWith(QStringLiteral("stopped")),
-             qPrintable(table->item(0, 5)->text()));
+    QVERIFY2(table->item(0, 6)->text().startsWith(QStringLiteral("stopped")),
+             qPrintable(table->item(0, 6)->text()));
     QVERIFY(window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->isEnabled());
     QVERIFY(!stop->isEnabled());
 }
@@ -493,7 +500,10 @@ void TstAlign::windowSpeaksChinese()
     window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
     QVERIFY(finished.wait(RunLimitMs));
     auto *table = window->findChild<QTableWidget *>(QStringLiteral("TableSteps"));
-    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("合格"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("频率校准"));
+    QCOMPARE(table->item(0, 6)->text(), QStringLiteral("合格"));
+    // Every column in view at the window's own size.
+    QVERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
     // RQ73_SHOT_DIR=folder keeps a picture of the window for a look by eye.
     if (const QString shots = qEnvironmentVariable("RQ73_SHOT_DIR"); !shots.isEmpty())
         window->grab().save(QDir(shots).filePath(QStringLiteral("autoalign-zh.png")));
@@ -505,6 +515,78 @@ void TstAlign::windowSpeaksChinese()
     QVERIFY(html.contains(QStringLiteral("<h2>步骤 1: freq-adjust</h2>")));
     QVERIFY(html.contains(QStringLiteral("所有步骤均合格")));
     translations.apply(true);
+}
+
+void TstAlign::windowIsReadyToRun()
+{
+    // A fresh profile with the program's procedures installed.
+    SettingsStore::openSettings().remove(QStringLiteral("AutoAlign"));
+    const QString shipped = QDir(QStandardPaths::writableLocation(
+                                     QStandardPaths::GenericDataLocation))
+                                .filePath(QStringLiteral("rq73tune/procedures"));
+    QVERIFY(QDir().mkpath(shipped));
+    const QString example = QDir(shipped).filePath(QStringLiteral("tx-alignment.json"));
+    QFile::remove(example);
+    QVERIFY(QFile::copy(QStringLiteral(RQ73_EXAMPLE_PROCEDURE), example));
+    auto cleanupShipped = qScopeGuard([&] { QDir(shipped).removeRecursively(); });
+    QCOMPARE(FormAutoAlign::shippedProceduresFolder(), QDir(shipped).canonicalPath());
+
+    {
+        FormAutoAlign fresh([]() -> std::unique_ptr<AlignRadio> { return nullptr; });
+        QVERIFY(fresh.findChild<QLineEdit *>(QStringLiteral("TextInstrument"))->text().isEmpty());
+        QCOMPARE(QFileInfo(fresh.findChild<QLineEdit *>(QStringLiteral("TextProcedure"))->text())
+                     .canonicalFilePath(),
+                 QFileInfo(example).canonicalFilePath());
+        // Before Start: the steps, what keys the transmitter and for how long.
+        auto *table = fresh.findChild<QTableWidget *>(QStringLiteral("TableSteps"));
+        QCOMPARE(table->rowCount(), 3);
+        const QStringList captions{"Frequency Adjust", "FM High Band High Power",
+                                   "FM High Band High Power Tx Deviation"};
+        const QStringList names{"freq-adjust", "fm.high.high.power", "fm.high.high.deviation"};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(table->item(row, 0)->text(), captions.at(row));
+            QCOMPARE(table->item(row, 0)->toolTip(), names.at(row));
+            QCOMPARE(table->item(row, 2)->text(), QStringLiteral("3 s a try"));
+        }
+        QCOMPARE(fresh.findChild<QLabel *>(QStringLiteral("LabelPlan"))->text(),
+                 QStringLiteral("Transmitter alignment, steps: 3. Steps that key the "
+                                "transmitter: 3, at most 108 s in all."));
+        // At its own size every column is in view, and the window fits a 1024 x 768 screen's
+        // work area.
+        fresh.resize(fresh.sizeHint().boundedTo(QSize(850, 620)));
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QVERIFY(table->horizontalHeader()->length() <= table->viewport()->width());
+
+        // A file that is no procedure says so at once, without a message box.
+        fresh.findChild<QLineEdit *>(QStringLiteral("TextProcedure"))
+            ->setText(m_dir.filePath(QStringLiteral("missing.json")));
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(fresh.findChild<QLabel *>(QStringLiteral("LabelPlan"))->text(),
+                 QStringLiteral("The procedure cannot be used: The file does not exist."));
+    }
+
+    // A run remembers its instrument and procedure for the next window.
+    QString procedure;
+    QString instrument;
+    {
+        const std::unique_ptr<FormAutoAlign> window = makeWindow();
+        window->setRadioName([] { return QStringLiteral("radio 7"); });
+        procedure = window->findChild<QLineEdit *>(QStringLiteral("TextProcedure"))->text();
+        instrument = window->findChild<QLineEdit *>(QStringLiteral("TextInstrument"))->text();
+        QSignalSpy finished(window.get(), &FormAutoAlign::runFinished);
+        window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
+        QVERIFY(finished.wait(RunLimitMs));
+        // The report is proposed under the radio's name and the run's start.
+        const QString stamp
+            = window->lastResult()->started.toString(QStringLiteral("yyyy-MM-dd-HHmm"));
+        QCOMPARE(QFileInfo(window->proposedReportPath()).fileName(),
+                 QStringLiteral("align-radio-7-%1.pdf").arg(stamp));
+    }
+    FormAutoAlign next([]() -> std::unique_ptr<AlignRadio> { return nullptr; });
+    QCOMPARE(next.findChild<QLineEdit *>(QStringLiteral("TextInstrument"))->text(), instrument);
+    QCOMPARE(next.findChild<QLineEdit *>(QStringLiteral("TextProcedure"))->text(),
+             QDir::toNativeSeparators(procedure));
 }
 
 QTEST_MAIN(TstAlign)

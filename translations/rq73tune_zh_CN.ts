@@ -829,6 +829,42 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
         <source>PDF report (*.pdf);;HTML report (*.html);;JSON report (*.json)</source>
         <translation>PDF 报告 (*.pdf);;HTML 报告 (*.html);;JSON 报告 (*.json)</translation>
     </message>
+    <message>
+        <source>Procedure steps</source>
+        <translation>校准程序的步骤</translation>
+    </message>
+    <message>
+        <source>Keyed</source>
+        <translation>发射</translation>
+    </message>
+    <message>
+        <source>Choose a procedure file.</source>
+        <translation>请选择校准程序文件。</translation>
+    </message>
+    <message>
+        <source>The procedure cannot be used: %1</source>
+        <translation>该校准程序无法使用：%1</translation>
+    </message>
+    <message>
+        <source>%1 s a try</source>
+        <translation>每次尝试 %1 秒</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>%1, steps: %2.</source>
+        <translation>%1，步骤数：%2。</translation>
+    </message>
+    <message>
+        <source>Steps that key the transmitter: %1, at most %2 s in all.</source>
+        <translation>使发射机发射的步骤：%1 个，总共最多 %2 秒。</translation>
+    </message>
+    <message>
+        <source>No step keys the transmitter.</source>
+        <translation>没有步骤使发射机发射。</translation>
+    </message>
 </context>
 <context>
     <name>FormBackups</name>
@@ -1124,6 +1160,47 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
     <message>
         <source>Nothing was sent: both values of the reference row are 0, and the reference rows are never read from the radio. Enter the reference values first.</source>
         <translation>未发送任何数据：参考行的两个值都是 0，而参考行从不从对讲机读取。请先输入参考值。</translation>
+    </message>
+</context>
+<context>
+    <name>FormWritePreview</name>
+    <message>
+        <source>&amp;Values that will change (radio → new):</source>
+        <translation>将要改变的值（对讲机 → 新值）(&amp;V)：</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>写入(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Write To Radio</source>
+        <translation>写入对讲机</translation>
+    </message>
+    <message>
+        <source>Values that will change</source>
+        <translation>将要改变的值</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>%1   [keys the transmitter]</source>
+        <translation>%1   [使发射机发射]</translation>
+    </message>
+    <message>
+        <source>The radio already holds every value of this write.</source>
+        <translation>对讲机已含有本次写入的所有值。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The write changes %n value(s) in the radio.</source>
+        <translation>
+            <numerusform>本次写入将改变对讲机中的 %n 个值。</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1548,6 +1625,22 @@ Do you want to save the changes?</source>
         <source>Help</source>
         <translation>帮助</translation>
     </message>
+    <message>
+        <source>&amp;Tune Data</source>
+        <translation>调谐数据(&amp;T)</translation>
+    </message>
+    <message>
+        <source>S&amp;Q</source>
+        <translation>SQ(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>&amp;Tile</source>
+        <translation>平铺(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Cl&amp;ose Window</source>
+        <translation>关闭窗口(&amp;O)</translation>
+    </message>
 </context>
 <context>
     <name>MainStatusBar</name>
@@ -1969,47 +2062,6 @@ It applies until the program is closed.</source>
     <message>
         <source>Version %1</source>
         <translation>版本 %1</translation>
-    </message>
-</context>
-<context>
-    <name>FormWritePreview</name>
-    <message>
-        <source>&amp;Values that will change (radio → new):</source>
-        <translation>将要改变的值（对讲机 → 新值）(&amp;V)：</translation>
-    </message>
-    <message>
-        <source>&amp;Write</source>
-        <translation>写入(&amp;W)</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Write To Radio</source>
-        <translation>写入对讲机</translation>
-    </message>
-    <message>
-        <source>Values that will change</source>
-        <translation>将要改变的值</translation>
-    </message>
-    <message>
-        <source>Write</source>
-        <translation>写入</translation>
-    </message>
-    <message>
-        <source>%1   [keys the transmitter]</source>
-        <translation>%1   [使发射机发射]</translation>
-    </message>
-    <message>
-        <source>The radio already holds every value of this write.</source>
-        <translation>对讲机已含有本次写入的所有值。</translation>
-    </message>
-    <message numerus="yes">
-        <source>The write changes %n value(s) in the radio.</source>
-        <translation>
-            <numerusform>本次写入将改变对讲机中的 %n 个值。</numerusform>
-        </translation>
     </message>
 </context>
 </TS>

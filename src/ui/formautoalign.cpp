@@ -6,11 +6,16 @@
 #include "backupstore.h"
 #include "instrument.h"
 #include "linkalignradio.h"
+#include "settingsstore.h"
 #include "tunevaluetable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,16 +24,37 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-enum Column { ColValue, ColTarget, ColTry, ColNow, ColReading, ColResult, ColumnCount };
+enum Column { ColValue, ColTarget, ColKeyed, ColTry, ColNow, ColReading, ColResult, ColumnCount };
+
+// What the window remembers between runs.
+constexpr char InstrumentSetting[] = "AutoAlign/Instrument";
+constexpr char ProcedureSetting[] = "AutoAlign/Procedure";
+constexpr char ReportFolderSetting[] = "AutoAlign/ReportFolder";
+constexpr char ShippedProcedure[] = "tx-alignment.json";
 
 QString number(double v)
 {
     return QString::number(v, 'g', 6);
+}
+
+QString setting(const char *key)
+{
+    return SettingsStore::openSettings().value(QLatin1String(key)).toString();
+}
+
+// The value as the tune data window names it, in the window's language.
+QString valueCaption(const AlignValueInfo &value)
+{
+    const TuneValues::Value *known = TuneValues::byName(value.name);
+    return known ? TuneValues::accessibleName(*known) : value.name;
 }
 
 } // namespace
@@ -43,6 +69,7 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     , TextProcedure(new QLineEdit(this))
     , CommandBrowse(new QPushButton(tr("&Browse..."), this))
     , CheckWrite(new QCheckBox(tr("&Write the tune data when every step passed"), this))
+    , LabelPlan(new QLabel(this))
     , TableSteps(new QTableWidget(0, ColumnCount, this))
     , TextLog(new QPlainTextEdit(this))
     , LabelStatus(new QLabel(this))
@@ -56,7 +83,8 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
         {LabelInstrument, "LabelInstrument"}, {TextInstrument, "TextInstrument"},
         {LabelProcedure, "LabelProcedure"},   {TextProcedure, "TextProcedure"},
         {CommandBrowse, "CommandBrowse"},     {CheckWrite, "CheckWrite"},
-        {TableSteps, "TableSteps"},           {TextLog, "TextLog"},
+        {LabelPlan, "LabelPlan"},             {TableSteps, "TableSteps"},
+        {TextLog, "TextLog"},
         {LabelStatus, "LabelStatus"},         {CommandStart, "CommandStart"},
         {CommandStop, "CommandStop"},         {CommandSaveReport, "CommandSaveReport"}};
     for (const auto &[widget, name] : names)
@@ -73,8 +101,10 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     CheckWrite->setChecked(true);
     CheckWrite->setAccessibleName(tr("Write the tune data when every step passed"));
 
-    TableSteps->setHorizontalHeaderLabels(
-        {tr("Value"), tr("Target"), tr("Try"), tr("Value now"), tr("Reading"), tr("Result")});
+    LabelPlan->setWordWrap(true);
+    LabelPlan->setAccessibleName(tr("Procedure steps"));
+    TableSteps->setHorizontalHeaderLabels({tr("Value"), tr("Target"), tr("Keyed"), tr("Try"),
+                                           tr("Value now"), tr("Reading"), tr("Result")});
     TableSteps->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TableSteps->horizontalHeader()->setSectionResizeMode(ColResult, QHeaderView::Stretch);
     TableSteps->verticalHeader()->setVisible(false);
@@ -97,6 +127,7 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     fields->addWidget(TextProcedure, 1, 1);
     fields->addWidget(CommandBrowse, 1, 2);
     fields->addWidget(CheckWrite, 2, 1, 1, 2);
+    fields->setColumnStretch(1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(CommandStart);
     buttons->addWidget(CommandStop);
@@ -104,6 +135,7 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     buttons->addWidget(CommandSaveReport);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
+    layout->addWidget(LabelPlan);
     layout->addWidget(TableSteps, 3);
     layout->addWidget(TextLog, 1);
     layout->addWidget(LabelStatus);
@@ -113,7 +145,72 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     connect(CommandStop, &QPushButton::clicked, this, &FormAutoAlign::Stop);
     connect(CommandSaveReport, &QPushButton::clicked, this, &FormAutoAlign::SaveReport);
     connect(CommandBrowse, &QPushButton::clicked, this, &FormAutoAlign::BrowseProcedure);
+    connect(TextProcedure, &QLineEdit::textChanged, this, &FormAutoAlign::previewProcedure);
+
+    // The last run's instrument and procedure; the first time, the procedure that comes with
+    // the program.
+    TextInstrument->setText(setting(InstrumentSetting));
+    QString procedure = setting(ProcedureSetting);
+    if (procedure.isEmpty() || !QFileInfo(procedure).isFile()) {
+        const QString shipped = shippedProceduresFolder();
+        procedure = shipped.isEmpty()
+                        ? QString()
+                        : QDir(shipped).filePath(QString::fromLatin1(ShippedProcedure));
+    }
+    TextProcedure->setText(QDir::toNativeSeparators(procedure));
+    previewProcedure();
     setRunning(false);
+}
+
+QString FormAutoAlign::shippedProceduresFolder()
+{
+    // Installed beside the program's other data, or in a prefix of its own next to the program.
+    const QString relative = QStringLiteral("rq73tune/procedures");
+    QStringList candidates{QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative,
+                                                  QStandardPaths::LocateDirectory),
+                           QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/../share/") + relative};
+    for (const QString &folder : candidates) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return QDir(folder).canonicalPath();
+    }
+    return {};
+}
+
+QSize FormAutoAlign::sizeHint() const
+{
+    // Room for every column of the step table with a reading and a short result in view.
+    const QFontMetrics metrics(font());
+    return QWidget::sizeHint().expandedTo(
+        QSize(metrics.averageCharWidth() * 110, metrics.height() * 30));
+}
+
+void FormAutoAlign::previewProcedure()
+{
+    if (isRunning())
+        return;
+    const QString path = TextProcedure->text().trimmed();
+    m_procedure.reset();
+    TableSteps->setRowCount(0);
+    if (path.isEmpty()) {
+        LabelPlan->setText(tr("Choose a procedure file."));
+        return;
+    }
+    const ParsedProcedure parsed = AlignProcedure::load(path, &FormAutoAlign::resolveTuneValue);
+    if (!parsed.procedure) {
+        LabelPlan->setText(tr("The procedure cannot be used: %1").arg(parsed.error));
+        return;
+    }
+    showProcedure(*parsed.procedure);
+}
+
+void FormAutoAlign::remember() const
+{
+    // Only a convenience: a store that cannot be written costs the user nothing but typing.
+    QSettings settings = SettingsStore::openSettings();
+    settings.setValue(QLatin1String(InstrumentSetting), TextInstrument->text().trimmed());
+    settings.setValue(QLatin1String(ProcedureSetting),
+                      QFileInfo(TextProcedure->text().trimmed()).absoluteFilePath());
 }
 
 FormAutoAlign::~FormAutoAlign()
@@ -173,7 +270,10 @@ void FormAutoAlign::fail(const QString &text)
 
 void FormAutoAlign::BrowseProcedure()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Procedure"), TextProcedure->text(),
+    QString start = TextProcedure->text().trimmed();
+    if (start.isEmpty() || !QFileInfo::exists(start))
+        start = shippedProceduresFolder();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Procedure"), start,
                                                       tr("Procedure files (*.json)"));
     if (!path.isEmpty())
         TextProcedure->setText(path);
@@ -209,6 +309,7 @@ void FormAutoAlign::Start()
     }
     m_procedure = parsed.procedure;
     showProcedure(*m_procedure);
+    remember();
     TextLog->clear();
     LabelStatus->clear();
 
@@ -270,19 +371,37 @@ void FormAutoAlign::onFinished(AlignRunResult::Outcome outcome)
 void FormAutoAlign::showProcedure(const AlignProcedure &procedure)
 {
     TableSteps->setRowCount(int(procedure.steps.size()));
+    int keyedSteps = 0;
+    int mostSeconds = 0;
     for (int i = 0; i < procedure.steps.size(); ++i) {
         const AlignStep &s = procedure.steps.at(i);
-        const QStringList texts{s.value.name,
+        if (s.txSeconds > 0) {
+            ++keyedSteps;
+            mostSeconds += s.txSeconds * s.maxTries;
+        }
+        const QStringList texts{valueCaption(s.value),
                                 QStringLiteral("%1 (%2 .. %3) %4")
                                     .arg(number(s.target), number(s.low), number(s.high), s.unit)
                                     .trimmed(),
+                                s.txSeconds > 0 ? tr("%1 s a try").arg(s.txSeconds) : tr("no"),
                                 QString(),
                                 QString(),
                                 QString(),
                                 AlignStepResult::outcomeText(AlignStepResult::Outcome::Waiting)};
         for (int c = 0; c < ColumnCount; ++c)
             TableSteps->setItem(i, c, new QTableWidgetItem(texts.at(c)));
+        // The command line's name of the value, for a procedure file or a script.
+        TableSteps->item(i, ColValue)->setToolTip(s.value.name);
     }
+    QString plan = tr("%1, steps: %2.").arg(procedure.name).arg(procedure.steps.size());
+    plan += QLatin1Char(' ');
+    if (keyedSteps > 0)
+        plan += tr("Steps that key the transmitter: %1, at most %2 s in all.")
+                    .arg(keyedSteps)
+                    .arg(mostSeconds);
+    else
+        plan += tr("No step keys the transmitter.");
+    LabelPlan->setText(plan);
 }
 
 void FormAutoAlign::showStep(int index)
@@ -323,18 +442,38 @@ bool FormAutoAlign::saveReportTo(const QString &path)
     return false;
 }
 
+QString FormAutoAlign::proposedReportPath() const
+{
+    QString folder = setting(ReportFolderSetting);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString radio = m_radioName ? m_radioName() : QString();
+    // Characters a file name cannot hold on some system become dashes.
+    static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\s]+)"));
+    radio.replace(unsafe, QStringLiteral("-"));
+    const QString stamp
+        = (m_result ? m_result->started : QDateTime::currentDateTime()).toString(
+            QStringLiteral("yyyy-MM-dd-HHmm"));
+    const QString name = radio.isEmpty()
+                             ? QStringLiteral("align-%1.pdf").arg(stamp)
+                             : QStringLiteral("align-%1-%2.pdf").arg(radio, stamp);
+    return QDir(folder).filePath(name);
+}
+
 void FormAutoAlign::SaveReport()
 {
     if (!m_result)
         return;
     QString path = QFileDialog::getSaveFileName(
-        this, tr("Save Report"), QString(),
+        this, tr("Save Report"), proposedReportPath(),
         tr("PDF report (*.pdf);;HTML report (*.html);;JSON report (*.json)"));
     if (path.isEmpty())
         return;
     if (!AlignReport::formatFor(path))
         path += QStringLiteral(".pdf");
-    saveReportTo(path);
+    if (saveReportTo(path))
+        SettingsStore::openSettings().setValue(QLatin1String(ReportFolderSetting),
+                                               QFileInfo(path).absolutePath());
 }
 
 void FormAutoAlign::closeEvent(QCloseEvent *event)

@@ -41,6 +41,16 @@ public:
     static RadioFactory linkRadioFactory(AppState &state);
     static std::optional<AlignValueInfo> resolveTuneValue(const QString &text);
 
+    // The name of the radio for a report's file name ("radio1" for radio1.rdat); without it
+    // the report is named by the date alone.
+    void setRadioName(std::function<QString()> radioName) { m_radioName = std::move(radioName); }
+    // The name the Save Report dialog proposes: the radio and the date, in the last folder used.
+    QString proposedReportPath() const;
+    // The folder of the procedures that come with the program; empty when none is found.
+    static QString shippedProceduresFolder();
+
+    QSize sizeHint() const override;
+
     // Instrument replies slower than this are a fault; tests pass a short one.
     void setInstrumentTimeoutMs(int ms) { m_instrumentTimeoutMs = ms; }
 
@@ -63,6 +73,9 @@ protected:
 
 private:
     void showProcedure(const AlignProcedure &procedure);
+    // Reads the procedure file named in the window and shows its steps before any Start.
+    void previewProcedure();
+    void remember() const;
     void showStep(int index);
     void onOpened();
     void onFinished(AlignRunResult::Outcome outcome);
@@ -71,6 +84,7 @@ private:
     void log(const QString &line);
 
     RadioFactory m_makeRadio;
+    std::function<QString()> m_radioName;
     int m_instrumentTimeoutMs;
     std::optional<AlignProcedure> m_procedure;
     std::unique_ptr<Instrument> m_instrument;
@@ -84,6 +98,7 @@ private:
     QLineEdit *TextProcedure;
     QPushButton *CommandBrowse;
     QCheckBox *CheckWrite;
+    QLabel *LabelPlan;
     QTableWidget *TableSteps;
     QPlainTextEdit *TextLog;
     QLabel *LabelStatus;
