@@ -20,6 +20,7 @@
 #include "translations.h"
 #include "twips.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -235,6 +236,7 @@ private slots:
     void closeAllAndExitUnloadChildren();
     void childWindowsFromTheKeyboard();
     void childWindowsStayInsideTheWorkArea();
+    void childKeysLeaveTheMenuBarAlone();
     void splitterLimits();
     void viewToggles();
     void dialogsInChinese();
@@ -681,6 +683,41 @@ void TstUi::childWindowsStayInsideTheWorkArea()
     const QList<QMdiSubWindow *> subs = area->subWindowList();
     QCOMPARE(subs.size(), 2);
     QVERIFY(subs.at(0)->pos() != subs.at(1)->pos());
+}
+
+void TstUi::childKeysLeaveTheMenuBarAlone()
+{
+    // An Alt+letter that both a menu and a child's control claim does nothing at all.
+    auto mnemonic = [](const QString &text) -> QChar {
+        for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size();
+             i = text.indexOf(QLatin1Char('&'), i + 2)) {
+            if (text.at(i + 1) != QLatin1Char('&'))
+                return text.at(i + 1).toUpper();
+        }
+        return {};
+    };
+    Program p;
+    for (const int language : {0, 1}) {
+        p.chooseLanguage(language);
+        p.window->openFormTuneSq();
+        p.action(QStringLiteral("MenuAutoAlign"))->trigger();
+        QMap<QChar, QString> menus;
+        for (QAction *a : p.window->menuBar()->actions())
+            menus.insert(mnemonic(a->text()), a->text());
+        for (QMdiSubWindow *sub : p.children()) {
+            for (QWidget *w : sub->widget()->findChildren<QWidget *>()) {
+                QString text;
+                if (auto *button = qobject_cast<QAbstractButton *>(w))
+                    text = button->text();
+                else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+                    text = label->text();
+                const QChar key = mnemonic(text);
+                QVERIFY2(key.isNull() || !menus.contains(key),
+                         qPrintable(QStringLiteral("%1 of %2 and the menu %3")
+                                        .arg(text, sub->windowTitle(), menus.value(key))));
+            }
+        }
+    }
 }
 
 void TstUi::splitterLimits()

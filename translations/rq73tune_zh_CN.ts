@@ -710,20 +710,8 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
         <translation>仪器(&amp;I)：</translation>
     </message>
     <message>
-        <source>&amp;Procedure:</source>
-        <translation>校准流程(&amp;P)：</translation>
-    </message>
-    <message>
         <source>&amp;Browse...</source>
         <translation>浏览(&amp;B)...</translation>
-    </message>
-    <message>
-        <source>&amp;Write the tune data when every step passed</source>
-        <translation>所有步骤合格后写入调谐数据(&amp;W)</translation>
-    </message>
-    <message>
-        <source>&amp;Start</source>
-        <translation>开始(&amp;S)</translation>
     </message>
     <message>
         <source>S&amp;top</source>
@@ -847,7 +835,7 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
     </message>
     <message>
         <source>%1 s a try</source>
-        <translation>每次尝试 %1 秒</translation>
+        <translation>每次 %1 秒</translation>
     </message>
     <message>
         <source>no</source>
@@ -864,6 +852,18 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
     <message>
         <source>No step keys the transmitter.</source>
         <translation>没有步骤使发射机发射。</translation>
+    </message>
+    <message>
+        <source>Pro&amp;cedure:</source>
+        <translation>校准流程(&amp;C)：</translation>
+    </message>
+    <message>
+        <source>Write the tune &amp;data when every step passed</source>
+        <translation>所有步骤合格后写入调谐数据(&amp;D)</translation>
+    </message>
+    <message>
+        <source>St&amp;art</source>
+        <translation>开始(&amp;A)</translation>
     </message>
 </context>
 <context>
