@@ -103,20 +103,26 @@ void answerButtonRead()
 }
 
 // Verify's two windows: the transfer window, closed once done, then the result.
+// The verdict shows in the transfer window; with differences, its button opens the list.
 void answerVerify(std::function<void(QWidget *)> lookAtProcess,
-                  std::function<void(FormCompare *)> lookAtResult)
+                  std::function<void(FormCompare *)> lookAtDifferences = {})
 {
-    closeProcessWhenDone([lookAtProcess, lookAtResult](QWidget *process) {
+    closeProcessWhenDone([lookAtProcess, lookAtDifferences](QWidget *process) {
         if (lookAtProcess)
             lookAtProcess(process);
+        auto *details = process->findChild<QPushButton *>(QStringLiteral("CommandDetails"));
+        QCOMPARE(details->isVisibleTo(process), bool(lookAtDifferences));
+        if (!lookAtDifferences)
+            return;
         whenModal(
-            [lookAtResult](QWidget *modal) {
+            [lookAtDifferences](QWidget *modal) {
                 auto *form = qobject_cast<FormCompare *>(modal);
                 QVERIFY(form);
-                lookAtResult(form);
+                lookAtDifferences(form);
                 form->accept();
             },
             process);
+        details->click();
     });
 }
 
@@ -987,16 +993,27 @@ void TstSafety::verifyFindsChangedWord()
     radio.setMemoryWord(169, 118);
     radio.clearRecords();
 
-    QString title, processTitle;
+    QString title, processTitle, verdict;
     QStringList lines;
-    answerVerify([&](QWidget *process) { processTitle = process->windowTitle(); },
-                 [&](FormCompare *form) {
-                     title = form->windowTitle();
-                     lines = form->lines();
-                 });
+    answerVerify(
+        [&](QWidget *process) {
+            processTitle = process->windowTitle();
+            verdict = process->findChild<QLineEdit *>(QStringLiteral("TextShow"))->text()
+                      + QLatin1Char('|')
+                      + process->findChild<QLabel *>(QStringLiteral("LabelVerdict"))->text();
+            // RQ73_SHOT_DIR=folder keeps a picture of the verdict for a look by eye.
+            if (const QString shots = qEnvironmentVariable("RQ73_SHOT_DIR"); !shots.isEmpty())
+                process->grab().save(QDir(shots).filePath(QStringLiteral("verify.png")));
+        },
+        [&](FormCompare *form) {
+            title = form->windowTitle();
+            lines = form->lines();
+        });
     p.window->MenuVerify_Click();
 
     QCOMPARE(processTitle, QStringLiteral("Verify Radio"));
+    QCOMPARE(verdict, QStringLiteral("2 words differ|Words that differ between the current image "
+                                     "and the radio: 2 (current → radio)."));
     QCOMPARE(title, QStringLiteral("Verify Radio"));
     QCOMPARE(lines, QStringList({QStringLiteral("AM Mid Band Low Power: %1 → 77").arg(oldPower),
                                  QStringLiteral("SQ level 6 SQ Off: %1 → 118").arg(oldSquelch)}));
@@ -1022,15 +1039,19 @@ void TstSafety::verifyIdentical()
     p.state.image.WriteImageWord(400, 1234);
 
     QString summary;
-    QStringList lines{QStringLiteral("not seen")};
-    answerVerify({}, [&](FormCompare *form) {
-        summary = form->summary();
-        lines = form->lines();
-        QVERIFY(!form->findChild<QPushButton *>(QStringLiteral("CommandExport"))->isEnabled());
+    bool closable = false;
+    answerVerify([&](QWidget *process) {
+        summary = process->findChild<QLineEdit *>(QStringLiteral("TextShow"))->text()
+                  + QLatin1Char('|')
+                  + process->findChild<QLabel *>(QStringLiteral("LabelVerdict"))->text();
+        closable = process->findChild<QPushButton *>(QStringLiteral("CommandClose"))
+                       ->isVisibleTo(process);
     });
     p.window->MenuVerify_Click();
-    QCOMPARE(summary, QStringLiteral("相同：对讲机中的每个字都与当前数据一致。"));
-    QVERIFY(lines.isEmpty());
+    QCOMPARE(summary, QStringLiteral("相同|相同：对讲机中的每个字都与当前数据一致。"));
+    QVERIFY(closable);
+    // Nothing opens after the transfer window: the verdict was in it.
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void TstSafety::verifyCoversWhatTheReadCovers()

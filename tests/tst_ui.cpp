@@ -1097,17 +1097,29 @@ void TstUi::deadRadioAsksRetryOrCancel()
                         fastTimings());
     QString question;
     ProcessView seen;
+    bool closableWhileAsking = true;
     whenModal([&](QWidget *window) {
         whenModal(
             [&, window](QWidget *box) {
                 question = qobject_cast<QMessageBox *>(box)->text();
                 seen = ProcessView::of(window);
-                whenModal([](QWidget *process) { process->close(); });
+                closableWhileAsking = window->findChild<QPushButton *>(
+                                                QStringLiteral("CommandClose"))
+                                          ->isVisibleTo(window);
+                // Once cancelled, the window's Close button ends it.
+                whenModal([](QWidget *process) {
+                    auto *close = process->findChild<QPushButton *>(QStringLiteral("CommandClose"));
+                    QTRY_VERIFY(close->isVisibleTo(process));
+                    QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
+                    close->click();
+                });
                 qobject_cast<QMessageBox *>(box)->button(QMessageBox::Cancel)->click();
             },
             window);
     });
     process.exec();
+    QVERIFY(!closableWhileAsking);
+    QVERIFY(!process.isVisible());
     QCOMPARE(question, QStringLiteral("Check connection!Retry or cancel?"));
     QCOMPARE(seen.lines.count(QStringLiteral("No Data")), 11);
     QCOMPARE(seen.lines.size(), 22);

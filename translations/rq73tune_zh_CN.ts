@@ -1073,6 +1073,25 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
     </message>
 </context>
 <context>
+    <name>FormProcess</name>
+    <message>
+        <source>Show &amp;Differences...</source>
+        <translation>显示差异(&amp;D)...</translation>
+    </message>
+    <message>
+        <source>Show Differences</source>
+        <translation>显示差异</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>关闭(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>FormTune</name>
     <message>
         <source>Tune Data</source>
@@ -1312,10 +1331,6 @@ Write to the radio anyway?</source>
         <translation>当前数据与对讲机不同的字：%1 个（当前 → 对讲机）。</translation>
     </message>
     <message>
-        <source>Verify Radio</source>
-        <translation>校验对讲机</translation>
-    </message>
-    <message>
         <source>Compare With File</source>
         <translation>与文件比较</translation>
     </message>
@@ -1334,6 +1349,14 @@ Do you want to save the changes?</source>
         <translation>数据在上次打开、保存或从对讲机读取后已被修改。
 
 是否保存修改？</translation>
+    </message>
+    <message>
+        <source>Identical</source>
+        <translation>相同</translation>
+    </message>
+    <message>
+        <source>%1 words differ</source>
+        <translation>%1 个字不同</translation>
     </message>
 </context>
 <context>

@@ -361,13 +361,18 @@ VerifyOutcome ImageSession::verify(const TransferRunner &runner)
     RadioImage radio;
     VerifyOutcome outcome;
     outcome.transferred = runner(radio, TransferKind::FullRead, m_state.ComPortNumber, {});
-    if (!outcome.transferred)
-        return outcome;
-    // The gaps the read skips hold nothing from the radio, so they are not compared.
-    for (const auto &range : fullReadRanges())
-        outcome.differences
-            += ImageCompare::differences(m_state.image, radio, range.first, range.second);
+    if (outcome.transferred)
+        outcome.differences = differencesFromRadio(radio);
     return outcome;
+}
+
+QList<ImageCompare::Difference> ImageSession::differencesFromRadio(const RadioImage &radio) const
+{
+    // The gaps the read skips hold nothing from the radio, so they are not compared.
+    QList<ImageCompare::Difference> differences;
+    for (const auto &range : fullReadRanges())
+        differences += ImageCompare::differences(m_state.image, radio, range.first, range.second);
+    return differences;
 }
 
 CompareOutcome ImageSession::compareWithFile(const QString &path) const

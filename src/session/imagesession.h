@@ -180,6 +180,8 @@ public:
     // Reads the radio into an image of its own and compares it over the words a read covers;
     // the image, the file state and the backups do not change.
     VerifyOutcome verify(const TransferRunner &runner);
+    // The words a full read of the radio gave that differ from the image (before: the image).
+    QList<ImageCompare::Difference> differencesFromRadio(const RadioImage &radio) const;
     // Compares the image with a data file; nothing changes.
     CompareOutcome compareWithFile(const QString &path) const;
 

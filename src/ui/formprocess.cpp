@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "blockplan.h"
+#include "formcompare.h"
 #include "portopenmessage.h"
 #include "radioimage.h"
 #include "savelogbutton.h"
@@ -9,6 +10,7 @@
 #include "transfertexts.h"
 #include "twips.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +38,10 @@ FormProcess::FormProcess(RadioImage &image, TransferKind kind, int comPortNumber
     , LabelProcess(new QLabel(this))
     , ProgressBar1(new QProgressBar(this))
     , TextShow(new QLineEdit(this))
+    , LabelVerdict(new QLabel(this))
     , ListDebug(new QListWidget(this))
+    , CommandDetails(new QPushButton(this))
+    , CommandClose(new QPushButton(this))
 {
     setObjectName(QStringLiteral("FormProcess"));
     m_engine->setTimings(timings);
@@ -44,6 +49,21 @@ FormProcess::FormProcess(RadioImage &image, TransferKind kind, int comPortNumber
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     TextShow->setObjectName(QStringLiteral("TextShow"));
     ListDebug->setObjectName(QStringLiteral("ListDebug"));
+    LabelVerdict->setObjectName(QStringLiteral("LabelVerdict"));
+    LabelVerdict->setWordWrap(true);
+    LabelVerdict->setVisible(false);
+    CommandDetails->setObjectName(QStringLiteral("CommandDetails"));
+    CommandClose->setObjectName(QStringLiteral("CommandClose"));
+    CommandDetails->setText(tr("Show &Differences..."));
+    CommandDetails->setAccessibleName(tr("Show Differences"));
+    CommandDetails->setAutoDefault(false);
+    CommandDetails->setVisible(false);
+    CommandClose->setText(tr("&Close"));
+    CommandClose->setAccessibleName(tr("Close"));
+    // Until the transfer has ended, the window's own close button is the deliberate way out.
+    CommandClose->setVisible(false);
+    connect(CommandDetails, &QPushButton::clicked, this, &FormProcess::showDetails);
+    connect(CommandClose, &QPushButton::clicked, this, &QDialog::accept);
 
     setWindowTitle(m_isRead ? TransferTexts::readTitle() : TransferTexts::writeTitle());
     // Before the first block the label reads 0%; the "###%" rule applies from then on.
@@ -74,8 +94,14 @@ FormProcess::FormProcess(RadioImage &image, TransferKind kind, int comPortNumber
     layout->addWidget(LabelProcess);
     layout->addWidget(ProgressBar1);
     layout->addWidget(TextShow);
+    layout->addWidget(LabelVerdict);
     layout->addWidget(ListDebug, 1);
-    layout->addWidget(new SaveLogButton(ListDebug, m_comPortNumber, this), 0, Qt::AlignRight);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(CommandDetails);
+    buttons->addStretch();
+    buttons->addWidget(new SaveLogButton(ListDebug, m_comPortNumber, this));
+    buttons->addWidget(CommandClose);
+    layout->addLayout(buttons);
     resize(520, Twips::toPixels(4320, logicalDpiY()));
 
     connect(m_engine, &TransferEngine::debugLine, this, &FormProcess::addDebugLine);
@@ -137,14 +163,31 @@ void FormProcess::askRetry()
 void FormProcess::finish(bool success)
 {
     m_succeeded = success;
+    CommandClose->setVisible(true);
+    CommandClose->setDefault(true);
+    CommandClose->setFocus();
     if (!success)
         return;
     TextShow->setText(m_isRead ? TransferTexts::readOk() : TransferTexts::writeOk());
+    if (m_judge) {
+        m_verdict = m_judge();
+        TextShow->setText(m_verdict.headline);
+        LabelVerdict->setText(m_verdict.text);
+        LabelVerdict->setVisible(true);
+        CommandDetails->setVisible(!m_verdict.details.isEmpty());
+    }
+    TextShow->setAccessibleName(m_verdict.text.isEmpty() ? TextShow->text() : m_verdict.text);
     TextShow->setVisible(true);
     if (m_isRead && m_afterRead)
         m_afterRead();
     if (m_closeWhenDone)
         QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+}
+
+void FormProcess::showDetails()
+{
+    FormCompare form(windowTitle(), m_verdict.text, m_verdict.details, this);
+    form.exec();
 }
 
 void FormProcess::keyPressEvent(QKeyEvent *event)

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
+class QPushButton;
 class RadioImage;
 class TransferEngine;
 
@@ -37,6 +38,18 @@ public:
         setProperty("closesWhenDone", close);
     }
 
+    // What a checking read found: shown in place of "Read Data OK", with the lines behind it a
+    // button away.
+    struct Verdict
+    {
+        QString headline; // a few words, in place of "Read Data OK"
+        QString text;     // the whole sentence beneath it
+        QStringList details;
+    };
+    // A read that checks something: once it succeeds, judge() gives the verdict the window shows
+    // before it is closed.
+    void setVerdict(std::function<Verdict()> judge) { m_judge = std::move(judge); }
+
     // The "Complete:" line for a fraction, in the current language.
     static QString progressText(double fraction);
 
@@ -50,10 +63,13 @@ private:
     void addDebugLine(const QString &line);
     void askRetry();
     void finish(bool success);
+    void showDetails();
 
     const TransferKind m_kind;
     const int m_comPortNumber;
     std::function<void()> m_afterRead;
+    std::function<Verdict()> m_judge;
+    Verdict m_verdict;
     TransferEngine *m_engine;
     const bool m_isRead;
     bool m_succeeded = false;
@@ -63,5 +79,8 @@ private:
     QLabel *LabelProcess;
     QProgressBar *ProgressBar1;
     QLineEdit *TextShow;
+    QLabel *LabelVerdict;
     QListWidget *ListDebug;
+    QPushButton *CommandDetails;
+    QPushButton *CommandClose;
 };

@@ -353,24 +353,29 @@ bool ImageCommands::safeWrite(TransferKind kind)
 
 void ImageCommands::verify()
 {
-    const VerifyOutcome outcome = m_session.verify(
+    // The verdict shows in the transfer window itself, the moment the read is complete.
+    m_session.verify(
         [this](RadioImage &image, TransferKind kind, int port, const std::function<void()> &) {
             FormProcess process(image, kind, port, {}, m_window, m_timings);
             process.setWindowTitle(TransferTexts::verifyTitle());
+            process.setVerdict([this, &image] {
+                const QList<ImageCompare::Difference> differences
+                    = m_session.differencesFromRadio(image);
+                const QString summary
+                    = differences.isEmpty()
+                          ? tr("Identical: the radio holds every word of the current image.")
+                          : tr("Words that differ between the current image and the radio: %1 "
+                               "(current → radio).")
+                                .arg(differences.size());
+                const QString headline
+                    = differences.isEmpty()
+                          ? tr("Identical")
+                          : tr("%1 words differ").arg(differences.size());
+                return FormProcess::Verdict{headline, summary, ImageCompare::describe(differences)};
+            });
             process.exec();
             return process.succeeded();
         });
-    if (!outcome.transferred)
-        return;
-    const QString summary
-        = outcome.differences.isEmpty()
-              ? tr("Identical: the radio holds every word of the current image.")
-              : tr("Words that differ between the current image and the radio: %1 (current → "
-                   "radio).")
-                    .arg(outcome.differences.size());
-    FormCompare form(tr("Verify Radio"), summary, ImageCompare::describe(outcome.differences),
-                     m_window);
-    form.exec();
 }
 
 void ImageCommands::compare()
