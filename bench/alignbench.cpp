@@ -105,6 +105,7 @@ public:
     {
         m_inner.writeTuneData(whole, std::move(done));
     }
+    void whenSent(Done done) override { m_inner.whenSent(std::move(done)); }
     void cancel() override { m_inner.cancel(); }
 
     qint64 frameNs = 0;

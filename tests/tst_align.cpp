@@ -85,7 +85,7 @@ private slots:
 
     void windowRunsAProcedure();
     void programRunGoesThroughTheSession();
-    void stopSendsNothingAfterIt();
+    void stopPutsBackWhatItChanged();
     void badInputIsExplained_data();
     void badInputIsExplained();
     void windowSpeaksChinese();
@@ -362,7 +362,8 @@ void TstAlign::windowRunsAProcedure()
     // Every value went through the image, and the tune data were written.
     QCOMPARE(m_image.ReadImageWord(0), 40);
     QCOMPARE(m_radio->memoryWord(0), 40);
-    QCOMPARE(m_radio->liveFrames().last().frame, hex("54554E45 22 0000 01 28000000"));
+    // The value kept goes out last with a frame that does not key.
+    QCOMPARE(m_radio->liveFrames().last().frame, hex("54554E45 02 0000 01 28000000"));
 
     QVERIFY(save->isEnabled());
     const QString report = m_dir.filePath(QStringLiteral("window.json"));
@@ -411,7 +412,7 @@ void TstAlign::programRunGoesThroughTheSession()
     QVERIFY(program.session().waitForLiveLink(RunLimitMs));
 }
 
-void TstAlign::stopSendsNothingAfterIt()
+void TstAlign::stopPutsBackWhatItChanged()
 {
     const std::unique_ptr<FormAutoAlign> window = makeWindow();
     QSignalSpy finished(window.get(), &FormAutoAlign::runFinished);
@@ -425,10 +426,18 @@ void TstAlign::stopSendsNothingAfterIt()
     QVERIFY(finished.wait(RunLimitMs));
     QCOMPARE(finished.first().first().value<AlignRunResult::Outcome>(),
              AlignRunResult::Outcome::Stopped);
-    // Several settle times later, nothing more has gone out and nothing was written.
+    // The value went back to what the radio held before the run, with a frame that does not
+    // key; several settle times later nothing more has gone out and nothing was written.
     QTest::qWait(100);
     m_radio->takeWaitingInput();
-    QCOMPARE(m_radio->liveFrames().size(), 2);
+    QList<QByteArray> frames;
+    for (const SimulatedRadio::LiveFrame &f : m_radio->liveFrames())
+        frames.append(f.frame);
+    QCOMPARE(frames, QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
+                                        hex("54554E45 22 0000 01 4B000000"),
+                                        hex("54554E45 02 0000 01 00000000")}));
+    QCOMPARE(m_image.ReadImageWord(0), 0);
+    QCOMPARE(window->lastResult()->restored, true);
     QCOMPARE(m_radio->requests().size(), 12);
     auto *table = window->findChild<QTableWidget *>(QStringLiteral("TableSteps"));
     QVERIFY2(table->item(0, 6)->text().startsWith(QStringLiteral("stopped")),

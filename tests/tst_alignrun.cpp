@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <csignal>
 #include <memory>
 
 using TestData::hex;
@@ -67,6 +69,8 @@ private slots:
     void badProceduresGive3_data();
     void badProceduresGive3();
     void reportsAndSavedFile();
+    void endingEarlyPutsEverythingBack_data();
+    void endingEarlyPutsEverythingBack();
     void exampleProcedureRuns();
 
 private:
@@ -157,22 +161,22 @@ void TstAlignRun::responseShapes_data()
     // The value starts at 0 and the first probe is an eighth of the range (600 / 8) away.
     const Response rising = [](int, qint32 v) { return 2.0 * (v - 40); };
     QTest::newRow("rising") << rising << QList<qint32>{0, 75, 40} << 40 << "passed" << 0
-                            << hex("54554E45 22 0000 01 28000000");
+                            << hex("54554E45 02 0000 01 28000000");
     const Response falling = [](int, qint32 v) { return -3.0 * (v + 100); };
     QTest::newRow("falling") << falling << QList<qint32>{0, 75, -100} << -100 << "passed" << 0
-                             << hex("54554E45 22 0000 01 9CFFFFFF");
+                             << hex("54554E45 02 0000 01 9CFFFFFF");
     // ±6 Hz of noise against limits of ±5 Hz: the line is refitted through every reading.
     const Response noisy = [](int, qint32 v) { return 2.0 * (v - 40) + ((v * 37) % 7 - 3) * 2.0; };
     QTest::newRow("noisy") << noisy << QList<qint32>{0, 75, 41, 40} << 40 << "passed" << 0
-                           << hex("54554E45 22 0000 01 28000000");
+                           << hex("54554E45 02 0000 01 28000000");
     // Nothing follows the value: the radio goes back to where it was.
     const Response flat = [](int, qint32) { return 12.0; };
     QTest::newRow("flat") << flat << QList<qint32>{0, 75} << 0 << "outside" << 6
-                          << hex("54554E45 22 0000 01 00000000");
+                          << hex("54554E45 02 0000 01 00000000");
     // The target lies beyond the end of the range.
     const Response outOfReach = [](int, qint32 v) { return 0.1 * v + 100.0; };
     QTest::newRow("out of reach") << outOfReach << QList<qint32>{0, 75, -300} << 0 << "outside" << 6
-                                  << hex("54554E45 22 0000 01 00000000");
+                                  << hex("54554E45 02 0000 01 00000000");
 }
 
 void TstAlignRun::responseShapes()
@@ -202,9 +206,12 @@ void TstAlignRun::responseShapes()
     QCOMPARE(step[QStringLiteral("new_value")].toInt(), finalValue);
     QCOMPARE(step[QStringLiteral("result")].toString(), result);
 
-    // One frame per try, and one more when the value kept is not the one tried last.
+    // One frame per try, keyed, and the value kept once more with a frame that does not key, so
+    // no keying outlives the step.
     const QList<QByteArray> sent = frames();
-    QCOMPARE(sent.size(), tried.size() + (tried.last() == finalValue ? 0 : 1));
+    QCOMPARE(sent.size(), tried.size() + 1);
+    for (int i = 0; i < tried.size(); ++i)
+        QCOMPARE(sent.at(i).at(4), char(0x22));
     QCOMPARE(sent.last(), lastFrame);
     QCOMPARE(m_meter->commands(), QStringList{QStringLiteral("CONF:FERR")});
     // The tune data are written only when every step passed.
@@ -226,17 +233,19 @@ void TstAlignRun::instrumentFaultsGive7_data()
     const QByteArray start = hex("54554E45 22 0000 01 FBFFFFFF");
     const QByteArray probe = hex("54554E45 22 0000 01 46000000");
     const QByteArray third = hex("54554E45 22 0000 01 28000000");
+    // The value goes back with a frame that does not key.
+    const QByteArray back = hex("54554E45 02 0000 01 FBFFFFFF");
     QTest::newRow("silent at the first reading")
-        << 0 << SimulatedMeter::Fault::Silent << QList<QByteArray>{start}
+        << 0 << SimulatedMeter::Fault::Silent << QList<QByteArray>{start, back}
         << "The instrument did not reply.";
     QTest::newRow("garbage at the second")
-        << 1 << SimulatedMeter::Fault::Garbage << QList<QByteArray>{start, probe, start}
+        << 1 << SimulatedMeter::Fault::Garbage << QList<QByteArray>{start, probe, back}
         << "The instrument's reply is not a reading.";
     QTest::newRow("slow at the second")
-        << 1 << SimulatedMeter::Fault::Slow << QList<QByteArray>{start, probe, start}
+        << 1 << SimulatedMeter::Fault::Slow << QList<QByteArray>{start, probe, back}
         << "The instrument did not reply.";
     QTest::newRow("hangs up at the third")
-        << 2 << SimulatedMeter::Fault::Hangup << QList<QByteArray>{start, probe, third, start}
+        << 2 << SimulatedMeter::Fault::Hangup << QList<QByteArray>{start, probe, third, back}
         << "The connection to the instrument was lost.";
     // Nothing listens there: not a single frame goes out.
     QTest::newRow("unreachable") << -1 << SimulatedMeter::Fault::None << QList<QByteArray>{}
@@ -419,6 +428,76 @@ void TstAlignRun::exampleProcedureRuns()
     QCOMPARE(m_meter->commands(),
              (QStringList{QStringLiteral("CONF:FERR"), QStringLiteral("CONF:POW"),
                           QStringLiteral("CONF:FM:DEV")}));
+}
+
+void TstAlignRun::endingEarlyPutsEverythingBack_data()
+{
+    QTest::addColumn<int>("signal"); // 0: none, the second step stays outside its limits
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("a step outside its limits") << 0 << 6 << "outside";
+    QTest::newRow("SIGINT") << int(SIGINT) << 130 << "stopped";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143 << "stopped";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 129 << "stopped";
+}
+
+void TstAlignRun::endingEarlyPutsEverythingBack()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, result);
+
+    // The frequency passes at 40 in three tries; the power (word 90, 50 before the run) never
+    // reaches its target.
+    m_meter->setResponse([](int word, qint32 v) { return word == 0 ? 2.0 * (v - 40) : 1.0; });
+    const QByteArray procedure = R"({"name": "Two", "steps": [
+        {"value": "freq-adjust", "measure": "MEAS:FERR?", "target": 0, "low": -5, "high": 5,
+         "unit": "Hz", "tx": 2, "settle_ms": 5},
+        {"value": "usb.mid.high.power", "measure": "MEAS:POW?", "target": 5, "low": 4.8,
+         "high": 5.2, "unit": "W", "tx": 3, "settle_ms": 5, "max_tries": 4}]})";
+    QProcess process;
+    process.setProcessEnvironment(cliEnvironment(m_dir.path(), m_dir.path()));
+    QSignalSpy finished(&process, &QProcess::finished);
+    // The second try of the power is on the air when the signal comes.
+    connect(m_radio.get(), &SimulatedRadio::liveFrameReceived, this,
+            [&process, signal](int index) {
+                if (signal && index == 5)
+                    ::kill(pid_t(process.processId()), signal);
+            });
+    process.start(QStringLiteral(RQ73_CLI_PROGRAM),
+                  {QStringLiteral("align"), writeProcedure(procedure), QStringLiteral("--meter"),
+                   meterAddress(), QStringLiteral("--report"), path(QStringLiteral("run.json"))});
+    process.closeWriteChannel();
+    QVERIFY(finished.wait(RunLimitMs));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
+
+    // Both values went back to what the radio held, with frames that do not key, and nothing
+    // was written: only the read's requests reached the radio.
+    m_radio->takeWaitingInput();
+    const QList<QByteArray> sent = frames();
+    QVERIFY(sent.size() >= 6);
+    QList<QByteArray> last = sent.mid(sent.size() - 2);
+    std::sort(last.begin(), last.end());
+    QCOMPARE(last, QList<QByteArray>({hex("54554E45 02 0000 01 00000000"),
+                                      hex("54554E45 02 5A00 01 32000000")}));
+    for (const SimulatedRadio::Request &r : m_radio->requests())
+        QCOMPARE(r.operation, 4);
+    QCOMPARE(m_radio->memoryWord(0), 0);
+    QCOMPARE(m_radio->memoryWord(90), 50);
+    QVERIFY2(err.contains(QStringLiteral("Every value the run changed was put back; nothing was "
+                                         "written.")),
+             qPrintable(err));
+
+    // The report is written however the run ended, and says so.
+    QFile file(path(QStringLiteral("run.json")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(report[QStringLiteral("result")].toString(), result);
+    QCOMPARE(report[QStringLiteral("written")].toBool(), false);
+    QCOMPARE(report[QStringLiteral("restored")].toBool(), true);
+    QCOMPARE(report[QStringLiteral("steps")][0][QStringLiteral("new_value")].toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstAlignRun)

@@ -23,6 +23,14 @@
         <source>Every step passed; nothing was written to the radio.</source>
         <translation>所有步骤均合格；没有向对讲机写入数据。</translation>
     </message>
+    <message>
+        <source>Stopped by %1; nothing was sent to the radio.</source>
+        <translation>已被 %1 停止；没有向对讲机发送任何数据。</translation>
+    </message>
+    <message>
+        <source>%1 received: stopping.</source>
+        <translation>收到 %1：正在停止。</translation>
+    </message>
 </context>
 <context>
     <name>AlignProcedure</name>
@@ -233,16 +241,8 @@
         <translation>对讲机的备份：%1</translation>
     </message>
     <message>
-        <source>Stopped; the radio keeps the value last sent, %1.</source>
-        <translation>已停止；对讲机保留最后发送的值 %1。</translation>
-    </message>
-    <message>
         <source>The run was stopped.</source>
         <translation>校准已停止。</translation>
-    </message>
-    <message>
-        <source>Some step ended outside its limits; nothing was written to the radio.</source>
-        <translation>有步骤结束时超出上下限；没有向对讲机写入数据。</translation>
     </message>
     <message>
         <source>Step %1: %2, now %3</source>
@@ -267,6 +267,38 @@
     <message>
         <source>Writing the tune data to the radio...</source>
         <translation>正在向对讲机写入调谐数据……</translation>
+    </message>
+    <message>
+        <source>The tune data are being written; the run ends when the write is complete.</source>
+        <translation>正在写入调谐数据；写入完成后校准结束。</translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>已停止。</translation>
+    </message>
+    <message>
+        <source>Nothing was written.</source>
+        <translation>没有写入任何数据。</translation>
+    </message>
+    <message>
+        <source>Putting back the values the run changed...</source>
+        <translation>正在恢复校准改变过的值……</translation>
+    </message>
+    <message>
+        <source>Every value the run changed was put back; nothing was written.</source>
+        <translation>校准改变过的每个值都已恢复；没有写入任何数据。</translation>
+    </message>
+    <message>
+        <source>The values could not all be put back (%1): the radio may still hold values tried on words %2. Read it or write a known file before use.</source>
+        <translation>未能恢复所有的值（%1）：对讲机的字 %2 可能仍保存着尝试过的值。使用前请读取对讲机或写入一个已知的文件。</translation>
+    </message>
+    <message>
+        <source>Some step ended outside its limits.</source>
+        <translation>有步骤结束时超出了上下限。</translation>
+    </message>
+    <message>
+        <source>The write is complete; the run was stopped after it.</source>
+        <translation>写入已完成；校准在写入后停止。</translation>
     </message>
 </context>
 <context>
@@ -1435,6 +1467,10 @@ Do you want to save the changes?</source>
         <source>The frame did not leave the port %1.</source>
         <translation>数据帧没有从端口 %1 发出。</translation>
     </message>
+    <message>
+        <source>a frame did not leave the port %1</source>
+        <translation>有一帧未能从端口 %1 发出</translation>
+    </message>
 </context>
 <context>
     <name>LiveStatusPanel</name>
@@ -1762,6 +1798,10 @@ Do you want to save the changes?</source>
     <message>
         <source>The radio did not answer; the write was given up. The radio may hold part of the new data: write it again before use.</source>
         <translation>对讲机无应答；已放弃写入。对讲机中可能只有部分新数据：使用前请重新写入。</translation>
+    </message>
+    <message>
+        <source>a frame did not leave the port %1</source>
+        <translation>有一帧未能从端口 %1 发出</translation>
     </message>
 </context>
 <context>

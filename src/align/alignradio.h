@@ -32,6 +32,9 @@ public:
     virtual void setWordLive(int address, std::int32_t value, int txSeconds, Done done) = 0;
     // The tune data window's write, or the whole tune region when a value lies beyond it.
     virtual void writeTuneData(bool wholeRegion, Done done) = 0;
+    // done comes once every frame sent so far has left the port or been given up; ok false when
+    // one of the frames sent since the last call did not leave it.
+    virtual void whenSent(Done done) = 0;
     // Nothing more goes to the radio, and no pending done is called.
     virtual void cancel() = 0;
     // The run is over, finished or stopped: what it changed becomes one change of the image.

@@ -140,6 +140,7 @@ QJsonDocument toJson(const AlignRunResult &result)
         {QStringLiteral("result"), outcomeKey(result.outcome)},
         {QStringLiteral("reason"), result.why},
         {QStringLiteral("written"), result.written},
+        {QStringLiteral("restored"), result.restored},
         {QStringLiteral("backup"), result.backupPath},
         {QStringLiteral("steps"), steps},
     });

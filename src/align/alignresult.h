@@ -67,6 +67,9 @@ struct AlignRunResult
     QList<AlignStepResult> steps;
     Outcome outcome = Outcome::Running;
     bool written = false;
+    // The run ended early and every value it changed went back to what the radio held before,
+    // with frames that do not key the transmitter; false when a frame of that did not go out.
+    bool restored = false;
     QString backupPath;
     QString why;
 };

@@ -103,20 +103,78 @@ void AlignRun::stop()
 {
     if (!m_running)
         return;
-    ++m_generation;
-    m_settle->stop();
-    disconnect(m_replyConnection);
-    m_radio.cancel();
-    if (m_stepIndex >= 0 && m_stepIndex < m_result.steps.size()) {
+    if (m_writing) {
+        m_stopAfterWrite = true;
+        emit message(tr("The tune data are being written; the run ends when the write is "
+                        "complete."));
+        return;
+    }
+    if (m_stepIndex < 0) {
+        // Still reading: nothing was sent yet.
+        ++m_generation;
+        m_radio.cancel();
+        finish(AlignRunResult::Outcome::Stopped, tr("The run was stopped."));
+        return;
+    }
+    if (m_stepIndex < m_result.steps.size()) {
         AlignStepResult &s = current();
         if (s.outcome == AlignStepResult::Outcome::Running) {
             s.outcome = AlignStepResult::Outcome::Stopped;
-            s.newValue = m_lastSent;
-            s.why = tr("Stopped; the radio keeps the value last sent, %1.").arg(m_lastSent);
+            s.newValue = s.oldValue;
+            s.why = tr("Stopped.");
             emit stepChanged(m_stepIndex);
         }
     }
-    finish(AlignRunResult::Outcome::Stopped, tr("The run was stopped."));
+    unwind(AlignRunResult::Outcome::Stopped, tr("The run was stopped."));
+}
+
+void AlignRun::unwind(AlignRunResult::Outcome outcome, const QString &why)
+{
+    if (!m_running)
+        return;
+    // Whatever was waiting for a frame or a reading belongs to the run that is ending.
+    ++m_generation;
+    m_settle->stop();
+    disconnect(m_replyConnection);
+    // A word already back at its old value with a frame that did not key needs nothing more.
+    QList<int> words;
+    for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
+        if (m_radio.word(it.key()) != it.value() || m_lastKeyed.value(it.key()))
+            words.append(it.key());
+    }
+    for (AlignStepResult &s : m_result.steps) {
+        if (m_before.contains(s.step.value.word))
+            s.newValue = m_before.value(s.step.value.word);
+    }
+    if (words.isEmpty()) {
+        m_result.restored = true;
+        finish(outcome, why + QLatin1Char(' ') + tr("Nothing was written."));
+        return;
+    }
+    emit message(tr("Putting back the values the run changed..."));
+    // Each word's last frame is built from the image when it goes out, so the radio ends with
+    // the value from before the run whatever was still on its way.
+    for (const int word : std::as_const(words)) {
+        m_lastKeyed.insert(word, false);
+        m_radio.setWordLive(word, m_before.value(word), 0, [](const AlignRadio::Outcome &) {});
+    }
+    m_radio.whenSent(guarded([this, outcome, why](const AlignRadio::Outcome &o) {
+        m_result.restored = o.ok;
+        QString text = why;
+        if (o.ok) {
+            text += QLatin1Char(' ')
+                    + tr("Every value the run changed was put back; nothing was written.");
+        } else {
+            QStringList changed;
+            for (auto it = m_before.cbegin(); it != m_before.cend(); ++it)
+                changed.append(QString::number(it.key()));
+            text += QLatin1Char(' ')
+                    + tr("The values could not all be put back (%1): the radio may still hold "
+                         "values tried on words %2. Read it or write a known file before use.")
+                          .arg(o.why, changed.join(QStringLiteral(", ")));
+        }
+        finish(outcome, text);
+    }));
 }
 
 void AlignRun::startStep(int index)
@@ -128,8 +186,7 @@ void AlignRun::startStep(int index)
                   return s.outcome == AlignStepResult::Outcome::Passed;
               });
         if (!allPassed) {
-            finish(AlignRunResult::Outcome::Outside,
-                   tr("Some step ended outside its limits; nothing was written to the radio."));
+            unwind(AlignRunResult::Outcome::Outside, tr("Some step ended outside its limits."));
         } else if (m_options.writeAtEnd) {
             writeBack();
         } else {
@@ -140,6 +197,8 @@ void AlignRun::startStep(int index)
     AlignStepResult &s = current();
     s.outcome = AlignStepResult::Outcome::Running;
     s.oldValue = m_radio.word(s.step.value.word);
+    if (!m_before.contains(s.step.value.word))
+        m_before.insert(s.step.value.word, s.oldValue);
     s.newValue = s.oldValue;
     m_lastSent = s.oldValue;
     emit stepChanged(index);
@@ -151,16 +210,23 @@ void AlignRun::startStep(int index)
 
 void AlignRun::tryValue(std::int32_t value)
 {
+    sendLive(value, current().step.txSeconds,
+             [this] { m_settle->start(current().step.settleMs); });
+}
+
+void AlignRun::sendLive(std::int32_t value, int txSeconds, std::function<void()> then)
+{
     AlignStepResult &s = current();
-    m_radio.setWordLive(s.step.value.word, value, s.step.txSeconds,
-                        guarded([this, value](const AlignRadio::Outcome &o) {
+    m_lastKeyed.insert(s.step.value.word, txSeconds > 0);
+    m_radio.setWordLive(s.step.value.word, value, txSeconds,
+                        guarded([this, value, then](const AlignRadio::Outcome &o) {
                             if (!o.ok) {
                                 endStep(AlignStepResult::Outcome::RadioFault, o.why);
-                                finish(AlignRunResult::Outcome::PortFault, o.why);
+                                unwind(AlignRunResult::Outcome::PortFault, o.why);
                                 return;
                             }
                             m_lastSent = value;
-                            m_settle->start(current().step.settleMs);
+                            then();
                         }));
 }
 
@@ -180,11 +246,9 @@ void AlignRun::onReply(const Instrument::Reading &reading)
         if (!reading.detail.isEmpty())
             why += QStringLiteral(" (%1)").arg(reading.detail);
         emit message(tr("Step %1: %2").arg(m_stepIndex + 1).arg(why));
-        // The radio goes back to where the step found it.
-        sendFinal(s.oldValue, [this, why] {
-            endStep(AlignStepResult::Outcome::InstrumentFault, why);
-            finish(AlignRunResult::Outcome::InstrumentFault, why);
-        });
+        s.newValue = s.oldValue;
+        endStep(AlignStepResult::Outcome::InstrumentFault, why);
+        unwind(AlignRunResult::Outcome::InstrumentFault, why);
         return;
     }
 
@@ -230,21 +294,8 @@ void AlignRun::onReply(const Instrument::Reading &reading)
 
 void AlignRun::sendFinal(std::int32_t value, std::function<void()> then)
 {
-    if (value == m_lastSent) {
-        then();
-        return;
-    }
-    AlignStepResult &s = current();
-    m_radio.setWordLive(s.step.value.word, value, s.step.txSeconds,
-                        guarded([this, value, then](const AlignRadio::Outcome &o) {
-                            if (!o.ok) {
-                                endStep(AlignStepResult::Outcome::RadioFault, o.why);
-                                finish(AlignRunResult::Outcome::PortFault, o.why);
-                                return;
-                            }
-                            m_lastSent = value;
-                            then();
-                        }));
+    // Always sent, and never keyed: the step's keying ends with the step.
+    sendLive(value, 0, std::move(then));
 }
 
 void AlignRun::endStep(AlignStepResult::Outcome outcome, const QString &why)
@@ -276,7 +327,9 @@ void AlignRun::writeBack()
         = std::any_of(m_result.steps.cbegin(), m_result.steps.cend(),
                       [](const auto &s) { return s.step.value.word > LastTuneDataWord; });
     emit message(tr("Writing the tune data to the radio..."));
+    m_writing = true;
     m_radio.writeTuneData(wholeRegion, guarded([this](const AlignRadio::Outcome &o) {
+                              m_writing = false;
                               if (!o.ok) {
                                   finish(o.portFault ? AlignRunResult::Outcome::PortFault
                                                      : AlignRunResult::Outcome::NoAnswer,
@@ -284,6 +337,9 @@ void AlignRun::writeBack()
                                   return;
                               }
                               m_result.written = true;
+                              if (m_stopAfterWrite)
+                                  emit message(tr("The write is complete; the run was stopped "
+                                                  "after it."));
                               finish(AlignRunResult::Outcome::Passed);
                           }));
 }

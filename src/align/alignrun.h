@@ -5,6 +5,7 @@
 #include "instrument.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 
@@ -27,7 +28,9 @@ public:
     ~AlignRun() override;
 
     void start();
-    // Ends the run at once: no frame goes out after it, the radio keeps what was last sent.
+    // Ends the run: every value it changed goes back to what the radio held before the run, with
+    // frames that do not key the transmitter, and nothing is written. A write already under way
+    // is let finish, as half a write would leave the radio worse off.
     void stop();
 
     bool isRunning() const { return m_running; }
@@ -50,6 +53,9 @@ private:
     void nextStep();
     void writeBack();
     void finish(AlignRunResult::Outcome outcome, const QString &why = {});
+    // Puts back every value the run changed, then finishes with outcome.
+    void unwind(AlignRunResult::Outcome outcome, const QString &why);
+    void sendLive(std::int32_t value, int txSeconds, std::function<void()> then);
     AlignRadio::Done guarded(std::function<void(const AlignRadio::Outcome &)> f);
     AlignStepResult &current() { return m_result.steps[m_stepIndex]; }
 
@@ -62,7 +68,13 @@ private:
     QMetaObject::Connection m_replyConnection;
     int m_stepIndex = -1;
     std::int32_t m_lastSent = 0;
+    // What the radio held of each word the run has sent, before the run's first frame of it.
+    QMap<int, std::int32_t> m_before;
+    // Whether the last frame sent of a word keyed the transmitter.
+    QMap<int, bool> m_lastKeyed;
     bool m_running = false;
+    bool m_writing = false;
+    bool m_stopAfterWrite = false;
     // Each callback belongs to the run generation it was made in; stop() makes them stale.
     int m_generation = 0;
 };

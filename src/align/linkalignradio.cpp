@@ -45,6 +45,8 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
     });
     connect(m_sender, &LiveTuneSender::frameFinished, this, [this](int, LiveFrameOutcome result) {
         const bool drained = result == LiveFrameOutcome::Sent;
+        if (!drained)
+            ++m_framesLost;
         Done done = std::exchange(m_pending, {});
         if (!done || m_cancelled)
             return;
@@ -124,6 +126,23 @@ void LinkAlignRadio::transfer(TransferKind kind, Done done)
             },
             Qt::QueuedConnection);
     }
+}
+
+void LinkAlignRadio::whenSent(Done done)
+{
+    auto report = [this, done] {
+        Outcome outcome;
+        outcome.ok = std::exchange(m_framesLost, 0) == 0;
+        outcome.portFault = !outcome.ok;
+        if (!outcome.ok)
+            outcome.why = tr("a frame did not leave the port %1")
+                              .arg(portDeviceName(m_comPortNumber));
+        done(outcome);
+    };
+    if (m_sender->isBusy())
+        connect(m_sender, &LiveTuneSender::idle, this, report, Qt::SingleShotConnection);
+    else
+        QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
 }
 
 void LinkAlignRadio::cancel()

@@ -30,6 +30,7 @@ public:
     std::int32_t word(int address) const override;
     void setWordLive(int address, std::int32_t value, int txSeconds, Done done) override;
     void writeTuneData(bool wholeRegion, Done done) override;
+    void whenSent(Done done) override;
     void cancel() override;
 
 private:
@@ -44,4 +45,6 @@ private:
     Done m_pending;
     bool m_pendingRead = false;
     bool m_cancelled = false;
+    // Frames not sent since whenSent() last reported.
+    int m_framesLost = 0;
 };

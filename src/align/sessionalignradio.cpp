@@ -11,6 +11,8 @@ SessionAlignRadio::SessionAlignRadio(ImageSession &session, QObject *parent)
 {
     connect(&m_session, &ImageSession::liveFrameFinished, this,
             [this](int key, LiveFrameOutcome outcome) {
+                if (outcome != LiveFrameOutcome::Sent)
+                    ++m_framesLost;
                 if (key != m_pendingWord || !m_pending || m_cancelled)
                     return;
                 m_pendingWord = -1;
@@ -74,6 +76,23 @@ void SessionAlignRadio::transfer(TransferKind kind, Done done)
             result.detail = outcome.backup->path;
         done(result);
     });
+}
+
+void SessionAlignRadio::whenSent(Done done)
+{
+    auto report = [this, done] {
+        Outcome outcome;
+        outcome.ok = std::exchange(m_framesLost, 0) == 0;
+        outcome.portFault = !outcome.ok;
+        if (!outcome.ok)
+            outcome.why = tr("a frame did not leave the port %1")
+                              .arg(portDeviceName(m_session.state().ComPortNumber));
+        done(outcome);
+    };
+    if (m_session.liveLinkBusy())
+        connect(&m_session, &ImageSession::liveLinkIdle, this, report, Qt::SingleShotConnection);
+    else
+        QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
 }
 
 void SessionAlignRadio::cancel()

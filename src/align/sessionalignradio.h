@@ -25,6 +25,7 @@ public:
     std::int32_t word(int address) const override;
     void setWordLive(int address, std::int32_t value, int txSeconds, Done done) override;
     void writeTuneData(bool wholeRegion, Done done) override;
+    void whenSent(Done done) override;
     void cancel() override;
     void finish() override;
 
@@ -37,4 +38,5 @@ private:
     int m_pendingWord = -1;
     Done m_pending;
     bool m_cancelled = false;
+    int m_framesLost = 0;
 };

@@ -11,6 +11,7 @@
 #include "namedword.h"
 #include "radioimage.h"
 #include "settingsstore.h"
+#include "stopsignals.h"
 #include "transferrun.h"
 
 #include <QEventLoop>
@@ -129,11 +130,14 @@ ExitCode AlignCommand::run()
         return ExitCode::FileRejected;
     }
 
+    // From here a signal ends the command as Stop would, with the values put back.
+    StopSignals stops;
     std::unique_ptr<Instrument> instrument = Instrument::create(*address);
     instrument->setReplyTimeoutMs(instrumentTimeoutFromEnvironment());
     {
         QEventLoop loop;
         std::optional<Instrument::Reading> failure;
+        QObject::connect(&stops, &StopSignals::stopRequested, &loop, &QEventLoop::quit);
         QObject::connect(instrument.get(), &Instrument::opened, &loop, &QEventLoop::quit);
         QObject::connect(instrument.get(), &Instrument::failed, &loop,
                          [&](const Instrument::Reading &why) {
@@ -142,6 +146,13 @@ ExitCode AlignCommand::run()
                          });
         instrument->open();
         loop.exec();
+        if (stops.received()) {
+            err << tr("Stopped by %1; nothing was sent to the radio.")
+                       .arg(StopSignals::name(stops.received()))
+                << '\n';
+            flushErr();
+            return static_cast<ExitCode>(stops.exitCode());
+        }
         if (failure) {
             err << Instrument::faultText(failure->fault) << ' ' << instrument->description() << ": "
                 << failure->detail << '\n'
@@ -165,6 +176,11 @@ ExitCode AlignCommand::run()
     });
     QEventLoop loop;
     QObject::connect(&run, &AlignRun::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&stops, &StopSignals::stopRequested, &run, [&run, &err](int signal) {
+        err << tr("%1 received: stopping.").arg(StopSignals::name(signal)) << '\n';
+        err.flush();
+        run.stop();
+    });
     run.start();
     if (run.isRunning())
         loop.exec();
@@ -198,6 +214,9 @@ ExitCode AlignCommand::run()
         code = ExitCode::PortFailed;
         break;
     }
+    // A signal's code wins, so a script tells an interrupted run from one that ended by itself.
+    if (stops.received())
+        code = static_cast<ExitCode>(stops.exitCode());
     if (code == ExitCode::Success)
         err << (result.written ? tr("Every step passed; the tune data were written to the radio.")
                                : tr("Every step passed; nothing was written to the radio."))

@@ -11,6 +11,10 @@ enum class ExitCode {
     Differs = 5,      // verify and diff: the two images are not the same
     AlignOutside = 6, // align: some step ended outside its limits
     InstrumentFault = 7, // align: the measuring instrument failed
+    // align ended by a signal after putting back what it changed: 128 + the signal's number.
+    HangUp = 129,
+    Interrupted = 130,
+    Terminated = 143,
 };
 
 constexpr int toInt(ExitCode code)

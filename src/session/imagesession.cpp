@@ -76,6 +76,7 @@ ImageSession::ImageSession(AppState &state, QObject *parent)
 {
     m_state.ImageHasSource = false;
     connect(m_live, &LiveTuneSender::frameFinished, this, &ImageSession::onFrameFinished);
+    connect(m_live, &LiveTuneSender::idle, this, &ImageSession::liveLinkIdle);
 }
 
 ImageSession::~ImageSession()

@@ -247,6 +247,8 @@ signals:
     void backupSaved(const BackupStore::SaveResult &result);
     // One live frame is finished; key is the first word it carried.
     void liveFrameFinished(int key, LiveFrameOutcome outcome);
+    // Every live frame has gone out or been given up.
+    void liveLinkIdle();
     void liveFrameReported(const LiveFrameReport &report);
     void unsentChanged(const QList<int> &words);
     // A frame keyed the transmitter, or the frame that ends it went out: keyedWord() changed.
