@@ -136,6 +136,25 @@
     </message>
 </context>
 <context>
+    <name>AlignRadio</name>
+    <message>
+        <source>The radio did not answer; the read was given up.</source>
+        <translation>对讲机无应答；已放弃读取。</translation>
+    </message>
+    <message>
+        <source>The radio did not answer; the write was given up. The radio may hold part of the new data: write it again before use.</source>
+        <translation>对讲机无应答；已放弃写入。对讲机中可能只有部分新数据：使用前请重新写入。</translation>
+    </message>
+    <message>
+        <source>The frame did not leave the port %1.</source>
+        <translation>数据帧没有从端口 %1 发出。</translation>
+    </message>
+    <message>
+        <source>a frame did not leave the port %1</source>
+        <translation>有一帧未能从端口 %1 发出</translation>
+    </message>
+</context>
+<context>
     <name>AlignReport</name>
     <message>
         <source>running</source>
@@ -1452,24 +1471,8 @@ Do you want to save the changes?</source>
 <context>
     <name>LinkAlignRadio</name>
     <message>
-        <source>The radio did not answer; the read was given up.</source>
-        <translation>对讲机无应答；已放弃读取。</translation>
-    </message>
-    <message>
-        <source>The radio did not answer; the write was given up. The radio may hold part of the new data: write it again before use.</source>
-        <translation>对讲机无应答；已放弃写入。对讲机中可能只有部分新数据：使用前请重新写入。</translation>
-    </message>
-    <message>
         <source>No backup could be written: %1</source>
         <translation>无法写入备份：%1</translation>
-    </message>
-    <message>
-        <source>The frame did not leave the port %1.</source>
-        <translation>数据帧没有从端口 %1 发出。</translation>
-    </message>
-    <message>
-        <source>a frame did not leave the port %1</source>
-        <translation>有一帧未能从端口 %1 发出</translation>
     </message>
 </context>
 <context>
@@ -1783,25 +1786,6 @@ Do you want to save the changes?</source>
     <message>
         <source>Text file(*.txt)</source>
         <translation>文本文件(*.txt)</translation>
-    </message>
-</context>
-<context>
-    <name>SessionAlignRadio</name>
-    <message>
-        <source>The frame did not leave the port %1.</source>
-        <translation>数据帧没有从端口 %1 发出。</translation>
-    </message>
-    <message>
-        <source>The radio did not answer; the read was given up.</source>
-        <translation>对讲机无应答；已放弃读取。</translation>
-    </message>
-    <message>
-        <source>The radio did not answer; the write was given up. The radio may hold part of the new data: write it again before use.</source>
-        <translation>对讲机无应答；已放弃写入。对讲机中可能只有部分新数据：使用前请重新写入。</translation>
-    </message>
-    <message>
-        <source>a frame did not leave the port %1</source>
-        <translation>有一帧未能从端口 %1 发出</translation>
     </message>
 </context>
 <context>

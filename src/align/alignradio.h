@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 // session. Every value goes through the image the implementation keeps.
 class AlignRadio
 {
+    Q_DECLARE_TR_FUNCTIONS(AlignRadio)
+
 public:
     // ok false: why says what went wrong, in the current language. portFault tells a frame or
     // port that failed apart from a radio that did not answer.
@@ -39,4 +42,11 @@ public:
     virtual void cancel() = 0;
     // The run is over, finished or stopped: what it changed becomes one change of the image.
     virtual void finish() {}
+
+protected:
+    // The outcome of a read or a write the radio did not complete.
+    static Outcome transferGivenUp(bool read);
+    static QString frameNotSent(const QString &device);
+    // What whenSent() reports: lost is the number of frames not sent since its last report.
+    static Outcome framesSent(int lost, const QString &device);
 };

@@ -26,12 +26,8 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
         if (!done || m_cancelled)
             return;
         Outcome outcome;
-        outcome.ok = success;
         if (!success) {
-            outcome.why = m_pendingRead
-                              ? tr("The radio did not answer; the read was given up.")
-                              : tr("The radio did not answer; the write was given up. The radio "
-                                   "may hold part of the new data: write it again before use.");
+            outcome = transferGivenUp(m_pendingRead);
         } else if (m_pendingRead && !m_backupFolder.isEmpty()) {
             const BackupStore::SaveResult saved
                 = BackupStore(m_backupFolder)
@@ -57,8 +53,7 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
             // The live link does not say why; a port that cannot be opened says it here.
             QSerialPort probe;
             const PortOpenResult opened = openSerialPort(probe, m_comPortNumber);
-            outcome.why = opened.ok() ? tr("The frame did not leave the port %1.")
-                                            .arg(portDeviceName(m_comPortNumber))
+            outcome.why = opened.ok() ? frameNotSent(portDeviceName(m_comPortNumber))
                                       : portOpenReason(opened);
         }
         done(outcome);
@@ -131,13 +126,7 @@ void LinkAlignRadio::transfer(TransferKind kind, Done done)
 void LinkAlignRadio::whenSent(Done done)
 {
     auto report = [this, done] {
-        Outcome outcome;
-        outcome.ok = std::exchange(m_framesLost, 0) == 0;
-        outcome.portFault = !outcome.ok;
-        if (!outcome.ok)
-            outcome.why = tr("a frame did not leave the port %1")
-                              .arg(portDeviceName(m_comPortNumber));
-        done(outcome);
+        done(framesSent(std::exchange(m_framesLost, 0), portDeviceName(m_comPortNumber)));
     };
     if (m_sender->isBusy())
         connect(m_sender, &LiveTuneSender::idle, this, report, Qt::SingleShotConnection);

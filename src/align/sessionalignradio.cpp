@@ -21,8 +21,7 @@ SessionAlignRadio::SessionAlignRadio(ImageSession &session, QObject *parent)
                 result.ok = outcome == LiveFrameOutcome::Sent;
                 result.portFault = !result.ok;
                 if (!result.ok)
-                    result.why = tr("The frame did not leave the port %1.")
-                                     .arg(portDeviceName(m_session.state().ComPortNumber));
+                    result.why = frameNotSent(portDeviceName(m_session.state().ComPortNumber));
                 done(result);
             });
 }
@@ -66,12 +65,8 @@ void SessionAlignRadio::transfer(TransferKind kind, Done done)
         if (m_cancelled)
             return;
         Outcome result;
-        result.ok = outcome.succeeded;
         if (!outcome.succeeded)
-            result.why = isReadTransfer(kind)
-                             ? tr("The radio did not answer; the read was given up.")
-                             : tr("The radio did not answer; the write was given up. The radio "
-                                  "may hold part of the new data: write it again before use.");
+            result = transferGivenUp(isReadTransfer(kind));
         else if (outcome.backup && outcome.backup->ok())
             result.detail = outcome.backup->path;
         done(result);
@@ -81,13 +76,8 @@ void SessionAlignRadio::transfer(TransferKind kind, Done done)
 void SessionAlignRadio::whenSent(Done done)
 {
     auto report = [this, done] {
-        Outcome outcome;
-        outcome.ok = std::exchange(m_framesLost, 0) == 0;
-        outcome.portFault = !outcome.ok;
-        if (!outcome.ok)
-            outcome.why = tr("a frame did not leave the port %1")
-                              .arg(portDeviceName(m_session.state().ComPortNumber));
-        done(outcome);
+        done(framesSent(std::exchange(m_framesLost, 0),
+                        portDeviceName(m_session.state().ComPortNumber)));
     };
     if (m_session.liveLinkBusy())
         connect(&m_session, &ImageSession::liveLinkIdle, this, report, Qt::SingleShotConnection);
