@@ -1,13 +1,11 @@
 #include "alignrun.h"
 
 #include "alignsearch.h"
+#include "imagemap.h"
 
 #include <QTimer>
 
 namespace {
-
-// The last word the tune data window's write moves; a value beyond it needs the whole region.
-constexpr int LastTuneDataWord = 71;
 
 AlignSearch::Range rangeOf(const AlignStepResult &s)
 {
@@ -325,7 +323,11 @@ void AlignRun::writeBack()
 {
     const bool wholeRegion
         = std::any_of(m_result.steps.cbegin(), m_result.steps.cend(),
-                      [](const auto &s) { return s.step.value.word > LastTuneDataWord; });
+                      [](const auto &s) {
+                          // The tune data window's write ends there; a value beyond it needs the
+                          // whole region.
+                          return s.step.value.word > ImageMap::LastTuneDataWord;
+                      });
     emit message(tr("Writing the tune data to the radio..."));
     m_writing = true;
     m_radio.writeTuneData(wholeRegion, guarded([this](const AlignRadio::Outcome &o) {
