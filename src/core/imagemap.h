@@ -25,6 +25,12 @@ inline constexpr Region VolumesHigh = {76, 77};
 // reference rows) are only ever sent live.
 inline constexpr Region SquelchTable = {128, 279};
 inline constexpr int LastTransferredWord = 275;
+// The FM table starts the squelch table and the AM table follows it; each table's reference row
+// is sent live under the first word of its table.
+inline constexpr int FmTableFirstWord = SquelchTable.first;
+inline constexpr int AmTableFirstWord = 246;
+inline constexpr int AmReferenceWord = 276;
+inline constexpr int FmReferenceWord = 278;
 // The tune data window's write ends here.
 inline constexpr int LastTuneDataWord = 71;
 // Words every transfer skips.

@@ -18,7 +18,7 @@ BlockPlan::BlockPlan(TransferKind kind)
 BlockPlan::Block BlockPlan::firstBlock() const
 {
     if (m_range == Range::Squelch)
-        return {128, 30};
+        return {ImageMap::SquelchTable.first, 30};
     return {0, 1};
 }
 
@@ -29,8 +29,11 @@ int BlockPlan::LastWord() const
 
 double BlockPlan::progressFraction(int nextWord) const
 {
-    const double fraction = m_range == Range::Squelch ? (nextWord - 128) / 147.0
-                                                      : static_cast<double>(nextWord) / LastWord();
+    constexpr int squelchFirst = ImageMap::SquelchTable.first;
+    const double fraction
+        = m_range == Range::Squelch
+              ? double(nextWord - squelchFirst) / (ImageMap::LastTransferredWord - squelchFirst)
+              : static_cast<double>(nextWord) / LastWord();
     return std::clamp(fraction, 0.0, 1.0);
 }
 

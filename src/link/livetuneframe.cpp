@@ -22,10 +22,10 @@ int tuneDataCommand(int wordAddress, int txTimeIndex)
 int squelchFrameAddress(int firstWord)
 {
     switch (firstWord) {
-    case 276:
-        return 246;
-    case 278:
-        return 128;
+    case ImageMap::AmReferenceWord:
+        return ImageMap::AmTableFirstWord;
+    case ImageMap::FmReferenceWord:
+        return ImageMap::FmTableFirstWord;
     default:
         return firstWord;
     }

@@ -98,8 +98,8 @@ struct RescaleTable
     int firstWord;     // the first pair of the table
     int referenceWord; // the reference pair
 };
-inline constexpr RescaleTable FmRescale = {128, 278};
-inline constexpr RescaleTable AmRescale = {246, 276};
+inline constexpr RescaleTable FmRescale = {ImageMap::FmTableFirstWord, ImageMap::FmReferenceWord};
+inline constexpr RescaleTable AmRescale = {ImageMap::AmTableFirstWord, ImageMap::AmReferenceWord};
 
 // The scaled value of one threshold: value * reference / first, taken in floating point, rounded
 // to the nearest integer with halves to the even neighbour and held within the signed 32-bit
