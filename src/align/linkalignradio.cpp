@@ -3,6 +3,7 @@
 #include "backupstore.h"
 #include "livetuneframe.h"
 #include "livetunesender.h"
+#include "portdoctor.h"
 #include "portopen.h"
 #include "radioimage.h"
 #include "transferengine.h"
@@ -57,7 +58,7 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
             const PortOpenResult opened = openSerialPort(probe, m_comPortNumber);
             outcome.why = opened.ok() ? tr("The frame did not leave the port %1.")
                                             .arg(portDeviceName(m_comPortNumber))
-                                      : portOpenReason(opened);
+                                      : PortDoctor::explain(opened);
         }
         done(outcome);
     });
@@ -120,7 +121,7 @@ void LinkAlignRadio::transfer(TransferKind kind, Done done)
             this,
             [this, failed, opened] {
                 if (!m_cancelled)
-                    failed({false, true, portOpenReason(opened), QString()});
+                    failed({false, true, PortDoctor::explain(opened), QString()});
             },
             Qt::QueuedConnection);
     }

@@ -1,5 +1,7 @@
 #include "formprocess.h"
 
+#include "portdoctor.h"
+
 #include "appstate.h"
 #include "blockplan.h"
 #include "portopenmessage.h"
@@ -128,6 +130,8 @@ void FormProcess::askRetry()
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(AppState::ApplicationTitle),
                     TransferTexts::retryQuestion(), QMessageBox::Retry | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("RetryQuestion"));
+    // The question alone leaves the technician guessing what to check before Retry.
+    box.setInformativeText(PortDoctor::noAnswerAdvice(portDeviceName(m_comPortNumber)));
     if (box.exec() == QMessageBox::Retry)
         m_engine->retry();
     else
