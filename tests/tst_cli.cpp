@@ -343,6 +343,16 @@ void TstCli::silentRadioGivesExit2()
     QCOMPARE(m_radio->requests().size(), 11);
     QVERIFY2(r.err.contains(QStringLiteral("Check connection!Retry or cancel? Cancel")),
              qPrintable(r.err));
+    // What to check, and who else has the device open (this test holds the radio's side).
+    QVERIFY2(
+        r.err.contains(
+            QStringLiteral("The radio did not answer; the transfer was given up.\n"
+                           "Check that the radio is switched on, that the cable is in the radio's "
+                           "programming jack, and that the COM port is the one of the cable.\n"
+                           "The program tst_cli (process %1) has %2 open.")
+                .arg(QCoreApplication::applicationPid())
+                .arg(m_radio->devicePath())),
+        qPrintable(r.err));
     QFile f(path(QStringLiteral("kept.rdat")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), fileBefore);
@@ -942,6 +952,16 @@ void TstCli::usageErrorsGive1_data()
         {QStringLiteral("set"), QStringLiteral("tx-time"), QStringLiteral("3"),
          QStringLiteral("--radio")},
         "never sent");
+    row("help of two commands",
+        {QStringLiteral("help"), QStringLiteral("read"), QStringLiteral("set")},
+        "Wrong number of arguments for \"help\".");
+    row("help with an option",
+        {QStringLiteral("help"), QStringLiteral("set"), QStringLiteral("--com"),
+         QStringLiteral("3")},
+        "The option --com does not apply to \"help\".");
+    row("ports --com without --check",
+        {QStringLiteral("ports"), QStringLiteral("--com"), QStringLiteral("3")},
+        "The option --com does not apply to \"ports\".");
     row("reference pair from the radio",
         {QStringLiteral("get"), QStringLiteral("sq.fm.ref.on"), QStringLiteral("--radio")},
         "kept in data files only");

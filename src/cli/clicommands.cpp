@@ -302,10 +302,12 @@ ExitCode CliCommands::run()
         return usageError(m_args.error);
     const QString &c = m_args.command;
     if (c == QLatin1String("help")) {
-        const bool onlyHelp
-            = m_args.given.isEmpty() || m_args.given == QStringList{QStringLiteral("--help")};
-        if (m_args.positional.size() > 1 || !onlyHelp)
+        if (m_args.positional.size() > 1)
             return usageError(tr("Wrong number of arguments for \"%1\".").arg(c));
+        for (const QString &given : std::as_const(m_args.given)) {
+            if (given != QLatin1String("--help"))
+                return usageError(tr("The option %1 does not apply to \"%2\".").arg(given, c));
+        }
         if (m_args.positional.isEmpty())
             return printHelp(m_args.help ? c : QString());
         return printHelp(m_args.positional.first());
