@@ -88,6 +88,7 @@ private slots:
     void refusedPortsShowTheCommandWhole();
     void checkNamesWhatHoldsThePort_data();
     void checkNamesWhatHoldsThePort();
+    void checkSaysAListedPortWentAway();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
 
@@ -346,6 +347,32 @@ void TstComPort::checkNamesWhatHoldsThePort()
     QVERIFY2(!text->toPlainText().contains(QStringLiteral("tst_comport")),
              qPrintable(text->toPlainText()));
     QVERIFY(radio.receivedBytes().isEmpty());
+}
+
+// The cable is pulled after the list was made: its device is gone when the check runs.
+void TstComPort::checkSaysAListedPortWentAway()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    QFile stand(device);
+    QVERIFY(stand.open(QIODevice::WriteOnly));
+    stand.close();
+    Dialog d(33);
+    PortProbe listed;
+    listed.ports = {33};
+    listed.devices.insert(33, device);
+    d.form->showPorts(listed);
+    QVERIFY(QFile::remove(device));
+
+    d.child<QPushButton>("CommandCheck")->click();
+    const QString text = d.child<QPlainTextEdit>("TextCheck")->toPlainText();
+    QVERIFY2(text.startsWith(
+                 QStringLiteral("%1 was there and is gone: the cable was unplugged or its USB "
+                                "adapter reset. Plug it in again and choose the port again; a USB "
+                                "cable may come back under another COM number.")
+                     .arg(device)),
+             qPrintable(text));
 }
 
 void TstComPort::everyControlIsNamed_data()

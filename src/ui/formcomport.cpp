@@ -7,6 +7,7 @@
 #include "settingsstore.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -188,8 +189,16 @@ void FormComPort::CommandRefresh_Click()
 void FormComPort::CommandCheck_Click()
 {
     const PortDoctor::Places places = PortDoctor::Places::system();
-    QString text = PortDoctor::checkText(PortDoctor::checkPorts(PortMap::load(), {}, places),
-                                         PortDoctor::machineFindings(places));
+    // A port the list still shows but whose device is gone was unplugged since it was listed.
+    QList<PortDoctor::Finding> found;
+    for (const int n : std::as_const(m_probe.ports)) {
+        const QString device = m_probe.devices.value(n);
+        if (!device.isEmpty() && !QFileInfo::exists(device))
+            found << PortDoctor::vanishedFinding(device);
+    }
+    found << PortDoctor::machineFindings(places);
+    QString text
+        = PortDoctor::checkText(PortDoctor::checkPorts(PortMap::load(), {}, places), found);
     if (text.isEmpty())
         text = PortProbe::noPortAdvice();
     // Tabs line the columns up in a terminal; here they would only look like gaps.
