@@ -1,9 +1,8 @@
 #include "formprocess.h"
 
-#include "portdoctor.h"
-
 #include "appstate.h"
 #include "blockplan.h"
+#include "portdoctor.h"
 #include "portopenmessage.h"
 #include "radioimage.h"
 #include "savelogbutton.h"
