@@ -77,6 +77,8 @@ private slots:
     void liveSetPutsTheFrameOnTheWire();
     void setStoresIntoTheFile_data();
     void setStoresIntoTheFile();
+    void setRefusesAValueOutOfRange_data();
+    void setRefusesAValueOutOfRange();
     void getReadsFileAndRadio();
     void verifyComparesWithTheRadio();
     void diffNamesTheWords();
@@ -86,6 +88,11 @@ private slots:
     void usageErrorsGive1();
     void portsListsTheRadio();
     void portsWithoutAnyPortGives4();
+    void portsCheckSaysWhatHoldsThePort();
+    void commandHelp_data();
+    void commandHelp();
+    void helpOfAnUnknownCommandGives1_data();
+    void helpOfAnUnknownCommandGives1();
     void unknownNameSuggestsTheClosest_data();
     void unknownNameSuggestsTheClosest();
     void closestNamesRanksTypingSlips_data();
@@ -336,6 +343,16 @@ void TstCli::silentRadioGivesExit2()
     QCOMPARE(m_radio->requests().size(), 11);
     QVERIFY2(r.err.contains(QStringLiteral("Check connection!Retry or cancel? Cancel")),
              qPrintable(r.err));
+    // What to check, and who else has the device open (this test holds the radio's side).
+    QVERIFY2(
+        r.err.contains(
+            QStringLiteral("The radio did not answer; the transfer was given up.\n"
+                           "Check that the radio is switched on, that the cable is in the radio's "
+                           "programming jack, and that the COM port is the one of the cable.\n"
+                           "The program tst_cli (process %1) has %2 open.")
+                .arg(QCoreApplication::applicationPid())
+                .arg(m_radio->devicePath())),
+        qPrintable(r.err));
     QFile f(path(QStringLiteral("kept.rdat")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), fileBefore);
@@ -558,11 +575,13 @@ void TstCli::liveSetPutsTheFrameOnTheWire_data()
     QTest::addColumn<int>("fileWord");
     QTest::addColumn<int>("fileValue");
     QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("said"); // standard output
 
     const int noFile = -1000;
     auto row = [](const char *name, const QStringList &args, int fileTx, int word, int value,
-                  const char *frame) {
-        QTest::newRow(name) << args << fileTx << word << value << hex(frame);
+                  const char *frame, const char *said) {
+        QTest::newRow(name) << args << fileTx << word << value << hex(frame)
+                            << QString::fromUtf8(said);
     };
     auto set = [](const char *name, const char *value, const QStringList &more = {}) {
         return QStringList{QStringLiteral("set"), QString::fromLatin1(name),
@@ -575,40 +594,60 @@ void TstCli::liveSetPutsTheFrameOnTheWire_data()
     const QStringList tx10{QStringLiteral("--tx"), QStringLiteral("10")};
 
     row("frequency -5 with 3 s", set("freq-adjust", "-5", tx3), noFile, 0, 0,
-        "54554E4532000001FBFFFFFF");
-    row("word 0 by number", set("0", "-5", tx3), noFile, 0, 0, "54554E4532000001FBFFFFFF");
-    row("frequency 500 is limited to 300", set("freq-adjust", "500"), noFile, 0, 0,
-        "54554E45620000012C010000");
-    row("squelch 30 in 65", set("sq.mid", "30"), noFile, 0, 0, "54554E45024100011E000000");
+        "54554E4532000001FBFFFFFF",
+        "Sent freq-adjust = -5 to the radio; the transmitter was keyed for 3 s.\n");
+    row("word 0 by number", set("0", "-5", tx3), noFile, 0, 0, "54554E4532000001FBFFFFFF",
+        "Sent freq-adjust = -5 to the radio; the transmitter was keyed for 3 s.\n");
+    row("frequency at its top, 300", set("freq-adjust", "300"), noFile, 0, 0,
+        "54554E45620000012C010000",
+        "Sent freq-adjust = 300 to the radio; the transmitter was keyed for 6 s.\n");
+    row("squelch 30 in 65", set("sq.mid", "30"), noFile, 0, 0, "54554E45024100011E000000",
+        "Sent sq.mid = 30 to the radio; the transmitter was not keyed.\n");
     row("power 90, nothing selected in the file", set("usb.mid.high.power", "55"), -1, 0, 0,
-        "54554E45025A000137000000");
+        "54554E45025A000137000000",
+        "Sent usb.mid.high.power = 55 to the radio; the transmitter was not keyed.\n");
     row("row 3 of USB, start-up time", set("usb.mid.low.power", "40"), noFile, 0, 0,
-        "54554E456256000128000000");
-    row("file's time 12 selects 1 s", set("freq-adjust", "1"), 12, 0, 0,
-        "54554E451200000101000000");
-    row("file's time 3 selects 4 s", set("freq-adjust", "1"), 3, 0, 0, "54554E454200000101000000");
+        "54554E456256000128000000",
+        "Sent usb.mid.low.power = 40 to the radio; the transmitter was keyed for 6 s.\n");
+    row("file's time 12 selects 1 s", set("freq-adjust", "1"), 12, 0, 0, "54554E451200000101000000",
+        "Sent freq-adjust = 1 to the radio; the transmitter was keyed for 1 s.\n");
+    row("file's time 3 selects 4 s", set("freq-adjust", "1"), 3, 0, 0, "54554E454200000101000000",
+        "Sent freq-adjust = 1 to the radio; the transmitter was keyed for 4 s.\n");
     row("--tx wins over the file", set("freq-adjust", "1", tx1), 3, 0, 0,
-        "54554E451200000101000000");
-    row("PA volume", set("volume.pa", "70"), noFile, 0, 0, "54554E450245000146000000");
-    row("PA microphone", set("mic.pa", "33", tx10), noFile, 0, 0, "54554E45024B000121000000");
-    row("FM microphone", set("mic.fm", "20", tx1), noFile, 0, 0, "54554E451247000114000000");
-    row("data rate 5", set("bps.low", "5", tx10), noFile, 0, 0, "54554E45A23D000105000000");
+        "54554E451200000101000000",
+        "Sent freq-adjust = 1 to the radio; the transmitter was keyed for 1 s.\n");
+    row("PA volume", set("volume.pa", "70"), noFile, 0, 0, "54554E450245000146000000",
+        "Sent volume.pa = 70 to the radio; the transmitter was not keyed.\n");
+    row("PA microphone", set("mic.pa", "33", tx10), noFile, 0, 0, "54554E45024B000121000000",
+        "Sent mic.pa = 33 to the radio; the transmitter was not keyed.\n");
+    row("FM microphone", set("mic.fm", "20", tx1), noFile, 0, 0, "54554E451247000114000000",
+        "Sent mic.fm = 20 to the radio; the transmitter was keyed for 1 s.\n");
+    row("data rate 5", set("bps.low", "5", tx10), noFile, 0, 0, "54554E45A23D000105000000",
+        "Sent bps.low = 5 to the radio; the transmitter was keyed for 10 s.\n");
     row("AM deviation", set("am.mid.low.deviation", "99", tx2), noFile, 0, 0,
-        "54554E452229000163000000");
-    row("AM deviation 200 is limited to 100", set("am.mid.low.deviation", "200", tx2), noFile, 0, 0,
-        "54554E452229000164000000");
+        "54554E452229000163000000",
+        "Sent am.mid.low.deviation = 99 to the radio; the transmitter was keyed for 2 s.\n");
+    row("AM deviation at its bottom, 0", set("am.mid.low.deviation", "0", tx2), noFile, 0, 0,
+        "54554E452229000100000000",
+        "Sent am.mid.low.deviation = 0 to the radio; the transmitter was keyed for 2 s.\n");
     // Squelch values go as the Test of their row: command 6, the pair, from the file.
     row("squelch AM reference", set("sq.am.ref.on", "500"), 5, 277, 400,
-        "54554E4506F60002F401000090010000");
+        "54554E4506F60002F401000090010000",
+        "Sent sq.am.ref.on = 500 to the radio; the transmitter was not keyed.\n");
     row("squelch FM reference", set("sq.fm.ref.off", "120"), 5, 278, 250,
-        "54554E4506800002FA00000078000000");
-    row("squelch row 20", set("sq.sq.6.off", "7"), 5, 168, 9, "54554E4506A800020900000007000000");
+        "54554E4506800002FA00000078000000",
+        "Sent sq.fm.ref.off = 120 to the radio; the transmitter was not keyed.\n");
+    row("squelch row 20", set("sq.sq.6.off", "7"), 5, 168, 9, "54554E4506A800020900000007000000",
+        "Sent sq.sq.6.off = 7 to the radio; the transmitter was not keyed.\n");
     row("squelch words 130 and 131", set("sq.fm.2.on", "9"), 5, 131, -2,
-        "54554E450682000209000000FEFFFFFF");
-    row("squelch 70000 is limited to 100", set("sq.fm.2.off", "70000"), 5, 130, 8,
-        "54554E45068200020800000064000000");
+        "54554E450682000209000000FEFFFFFF",
+        "Sent sq.fm.2.on = 9 to the radio; the transmitter was not keyed.\n");
+    row("squelch at its top, 60000", set("sq.fm.2.off", "60000"), 5, 130, 8,
+        "54554E45068200020800000060EA0000",
+        "Sent sq.fm.2.off = 60000 to the radio; the transmitter was not keyed.\n");
     row("squelch level shown in the tune window", set("level.asq1-on", "11"), 5, 129, 12,
-        "54554E4506800002 0B0000000C000000");
+        "54554E4506800002 0B0000000C000000",
+        "Sent sq.fm.1.on = 11 to the radio; the transmitter was not keyed.\n");
 }
 
 void TstCli::liveSetPutsTheFrameOnTheWire()
@@ -618,6 +657,7 @@ void TstCli::liveSetPutsTheFrameOnTheWire()
     QFETCH(int, fileWord);
     QFETCH(int, fileValue);
     QFETCH(QByteArray, frame);
+    QFETCH(QString, said);
 
     arguments << QStringLiteral("--radio");
     if (fileTx > -100) {
@@ -632,7 +672,7 @@ void TstCli::liveSetPutsTheFrameOnTheWire()
     QCOMPARE(m_radio->liveFrames().first().frame, frame);
     // Exactly the frame and nothing else reached the radio.
     QCOMPARE(m_radio->receivedBytes(), frame);
-    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.out, said);
 }
 
 void TstCli::setStoresIntoTheFile_data()
@@ -643,12 +683,12 @@ void TstCli::setStoresIntoTheFile_data()
     QTest::addColumn<int>("stored");
     QTest::newRow("freq-adjust") << "freq-adjust"
                                  << "-5" << 0 << -5;
-    QTest::newRow("limited") << "fm.low.low.deviation"
-                             << "300" << 17 << 255;
+    QTest::newRow("at the top of its range") << "fm.low.low.deviation"
+                                             << "255" << 17 << 255;
     QTest::newRow("squelch") << "sq.sq.44.off"
                              << "321" << 245 << 321;
-    QTest::newRow("squelch below 0") << "sq.am.15.on"
-                                     << "-4" << 274 << 0;
+    QTest::newRow("squelch at the bottom of its range") << "sq.am.15.on"
+                                                        << "0" << 274 << 0;
     QTest::newRow("word without a name") << "300"
                                          << "-123456" << 300 << -123456;
     QTest::newRow("hexadecimal word") << "0x1F"
@@ -683,6 +723,60 @@ void TstCli::setStoresIntoTheFile()
         {QStringLiteral("get"), name, QStringLiteral("--file"), path(QStringLiteral("f.rdat"))});
     QCOMPARE(g.exitCode, 0);
     QCOMPARE(g.out, QString::number(word >= 0 ? stored : stored + 1) + QLatin1Char('\n'));
+}
+
+void TstCli::setRefusesAValueOutOfRange_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    auto row = [](const char *name, const char *value, const char *target, const char *message) {
+        QTest::newRow(QStringLiteral("%1 %2 %3").arg(name, value, target).toUtf8())
+            << QStringList{QStringLiteral("set"), QString::fromLatin1(name),
+                           QString::fromLatin1(value)}
+                   + QString::fromLatin1(target).split(QLatin1Char(' '))
+            << QString::fromUtf8(message);
+    };
+    row("usb.mid.high.power", "999", "--file FILE --radio",
+        "999 is outside the range of usb.mid.high.power: 0 to 100. Nothing was stored or sent.");
+    row("usb.mid.high.power", "-1", "--radio",
+        "-1 is outside the range of usb.mid.high.power: 0 to 100. Nothing was stored or sent.");
+    row("freq-adjust", "301", "--file FILE",
+        "301 is outside the range of freq-adjust: -300 to 300. Nothing was stored or sent.");
+    row("freq-adjust", "-301", "--file FILE --radio",
+        "-301 is outside the range of freq-adjust: -300 to 300. Nothing was stored or sent.");
+    row("sq.fm.2.off", "60001", "--file FILE --radio",
+        "60001 is outside the range of sq.fm.2.off: 0 to 60000. Nothing was stored or sent.");
+    row("sq.am.15.on", "-4", "--file FILE",
+        "-4 is outside the range of sq.am.15.on: 0 to 60000. Nothing was stored or sent.");
+    row("tx-time", "0", "--file FILE",
+        "0 is outside the range of tx-time: 1 to 10. Nothing was stored or sent.");
+    row("tx-time", "11", "--file FILE",
+        "11 is outside the range of tx-time: 1 to 10. Nothing was stored or sent.");
+    row("300", "2147483648", "--file FILE",
+        "2147483648 is outside the range of word 300: -2147483648 to 2147483647. Nothing was "
+        "stored or sent.");
+}
+
+// A script's typing slip must not become the nearest value the radio takes.
+void TstCli::setRefusesAValueOutOfRange()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    writeFile(QStringLiteral("r.rdat"), pattern(9), 4);
+    QFile file(path(QStringLiteral("r.rdat")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    arguments.replaceInStrings(QStringLiteral("FILE"), file.fileName());
+
+    const Result r = cli(arguments);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, message + QLatin1Char('\n'));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(m_radio->liveFrames().isEmpty());
 }
 
 void TstCli::getReadsFileAndRadio()
@@ -858,6 +952,16 @@ void TstCli::usageErrorsGive1_data()
         {QStringLiteral("set"), QStringLiteral("tx-time"), QStringLiteral("3"),
          QStringLiteral("--radio")},
         "never sent");
+    row("help of two commands",
+        {QStringLiteral("help"), QStringLiteral("read"), QStringLiteral("set")},
+        "Wrong number of arguments for \"help\".");
+    row("help with an option",
+        {QStringLiteral("help"), QStringLiteral("set"), QStringLiteral("--com"),
+         QStringLiteral("3")},
+        "The option --com does not apply to \"help\".");
+    row("ports --com without --check",
+        {QStringLiteral("ports"), QStringLiteral("--com"), QStringLiteral("3")},
+        "The option --com does not apply to \"ports\".");
     row("reference pair from the radio",
         {QStringLiteral("get"), QStringLiteral("sq.fm.ref.on"), QStringLiteral("--radio")},
         "kept in data files only");
@@ -906,6 +1010,114 @@ void TstCli::portsWithoutAnyPortGives4()
     QVERIFY2(r.err.contains(QStringLiteral("No port can be opened now. Check that the programming "
                                            "cable is plugged in.\n")),
              qPrintable(r.err));
+}
+
+// The test itself holds the simulated radio's device open, as another program on the bench
+// would; the check names it.
+void TstCli::portsCheckSaysWhatHoldsThePort()
+{
+    const QString device = m_radio->devicePath();
+    const Result r = cli({QStringLiteral("ports"), QStringLiteral("--check"),
+                          QStringLiteral("--com"), QString::number(SimCom)});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 2, qPrintable(r.out));
+    QCOMPARE(lines.at(0), QStringLiteral("COM5\t%1\tcan be opened").arg(device));
+    QCOMPARE(lines.at(1), QStringLiteral("    The program tst_cli (process %1) has %2 open. Close "
+                                         "it: two programs on one port take each other's bytes.")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(device));
+    // Checking opens and closes the port; nothing reaches the radio.
+    QVERIFY(m_radio->receivedBytes().isEmpty());
+
+    const Result dead = cli({QStringLiteral("ports"), QStringLiteral("--check"),
+                             QStringLiteral("--com"), QString::number(DeadCom)});
+    QCOMPARE(dead.exitCode, 4);
+    QCOMPARE(dead.out.split(QLatin1Char('\n')).first(),
+             QStringLiteral("COM6\t/nonexistent/rq73-cli-port\tcannot be opened: The port "
+                            "/nonexistent/rq73-cli-port does not exist. Check that the programming "
+                            "cable is plugged in, or choose another COM port."));
+}
+
+void TstCli::commandHelp_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("listed");    // an option of the command
+    QTest::addColumn<QString>("notListed"); // an option of another command
+    auto row = [](const char *command, const char *language, const char *firstLine,
+                  const char *listed, const char *notListed) {
+        QTest::newRow(QStringLiteral("%1 %2").arg(command, language).toUtf8())
+            << QString::fromLatin1(command) << QString::fromLatin1(language)
+            << QString::fromUtf8(firstLine) << QString::fromLatin1(listed)
+            << QString::fromLatin1(notListed);
+    };
+    row("ports", "True", "Usage: rq73tune-cli ports [--check [--com N]]", "--check", "--tx");
+    row("read", "True", "Usage: rq73tune-cli read FILE [--force] [--com N] [--retries N]",
+        "--force", "--json");
+    row("write", "True", "Usage: rq73tune-cli write FILE [--yes|--direct] [--com N] [--retries N]",
+        "--direct", "--force");
+    row("verify", "True", "Usage: rq73tune-cli verify FILE [--com N] [--retries N]", "--retries",
+        "--yes");
+    row("get", "True", "Usage: rq73tune-cli get NAME --file FILE", "--radio", "--tx");
+    row("set", "True",
+        "Usage: rq73tune-cli set NAME VALUE [--file FILE] [--radio] [--tx SECONDS] [--com N]",
+        "--tx SECONDS", "--retries");
+    row("diff", "True", "Usage: rq73tune-cli diff FILE1 FILE2", "FILE2", "--com");
+    row("show", "True", "Usage: rq73tune-cli show FILE [--json]", "--json", "--com");
+    row("align", "True", "Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]",
+        "--report FILE", "--retries");
+    row("help", "True", "Usage: rq73tune-cli help [COMMAND]", "COMMAND --help", "--com");
+    row("set", "False",
+        "用法：rq73tune-cli set NAME VALUE [--file FILE] [--radio] [--tx SECONDS] [--com N]",
+        "--tx SECONDS", "--retries");
+    row("ports", "False", "用法：rq73tune-cli ports [--check [--com N]]", "--check", "--tx");
+}
+
+// "help COMMAND" and "COMMAND --help" print the same help, the command's own.
+void TstCli::commandHelp()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, language);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, listed);
+    QFETCH(QString, notListed);
+    QVERIFY(SettingsStore::WriteRegistryText(QStringLiteral("Language"), language));
+    const Result asked = cli({QStringLiteral("help"), command});
+    const Result option = cli({command, QStringLiteral("--help")});
+    QVERIFY(SettingsStore::WriteRegistryText(QStringLiteral("Language"), QStringLiteral("True")));
+    for (const Result &r : {asked, option}) {
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.isEmpty());
+        QCOMPARE(r.out.split(QLatin1Char('\n')).first(), firstLine);
+        QVERIFY2(r.out.contains(listed), qPrintable(r.out));
+        QVERIFY2(!r.out.contains(notListed), qPrintable(r.out));
+    }
+    QCOMPARE(option.out, asked.out);
+
+    const Result general = cli({QStringLiteral("help")});
+    QCOMPARE(general.exitCode, 0);
+    QVERIFY(general.out.startsWith(
+        QStringLiteral("Usage: rq73tune-cli COMMAND [ARGUMENTS] [OPTIONS]\n")));
+}
+
+void TstCli::helpOfAnUnknownCommandGives1_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("help tune") << QStringList{QStringLiteral("help"), QStringLiteral("tune")};
+    QTest::newRow("tune --help") << QStringList{QStringLiteral("tune"), QStringLiteral("--help")};
+}
+
+void TstCli::helpOfAnUnknownCommandGives1()
+{
+    QFETCH(QStringList, arguments);
+    const Result r = cli(arguments);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err, QStringLiteral("rq73tune-cli: Unknown command: tune. The commands are: ports, "
+                                   "read, write, verify, get, set, diff, show, align, help.\n"
+                                   "Run \"rq73tune-cli --help\" for the commands and options.\n"));
 }
 
 void TstCli::unknownNameSuggestsTheClosest_data()

@@ -13,8 +13,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +86,9 @@ private slots:
     void detailText();
     void refusedPortsShowTheCommandWhole_data();
     void refusedPortsShowTheCommandWhole();
+    void checkNamesWhatHoldsThePort_data();
+    void checkNamesWhatHoldsThePort();
+    void checkSaysAListedPortWentAway();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
 
@@ -296,6 +302,79 @@ void TstComPort::refusedPortsShowTheCommandWhole()
     QCOMPARE(command->selectedText(), command->text());
 }
 
+void TstComPort::checkNamesWhatHoldsThePort_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("English") << true << "can be opened"
+                             << "    The program sleep (process %1) has %2 open. Close it: two "
+                                "programs on one port take each other's bytes.";
+    QTest::newRow("Chinese") << false << "可以打开"
+                             << "    程序 sleep（进程 %1）打开了 %2。请关闭它：两个程序使用同一个"
+                                "串口会互相抢走数据。";
+}
+
+// Another program on the bench keeps the cable's device open (here a process whose input is the
+// device); the check names it, and never the dialog's own process, which holds the simulated
+// radio's side.
+void TstComPort::checkNamesWhatHoldsThePort()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, opens);
+    QFETCH(QString, holder);
+    setEnglish(english);
+    SimulatedRadio radio;
+    QVERIFY(radio.registerAsComPort(5));
+    QProcess other;
+    other.setStandardInputFile(radio.devicePath());
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(other.waitForStarted());
+    const auto stop = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+    Dialog d(5);
+    auto *text = d.child<QPlainTextEdit>("TextCheck");
+    QVERIFY(text->isHidden());
+    d.child<QPushButton>("CommandCheck")->click();
+    QVERIFY(!text->isHidden());
+    QVERIFY(!d.child<QLabel>("LabelCheck")->isHidden());
+    const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 2, qPrintable(text->toPlainText()));
+    QCOMPARE(lines.at(0), QStringLiteral("COM5  %1  %2").arg(radio.devicePath(), opens));
+    QCOMPARE(lines.at(1), holder.arg(other.processId()).arg(radio.devicePath()));
+    QVERIFY2(!text->toPlainText().contains(QStringLiteral("tst_comport")),
+             qPrintable(text->toPlainText()));
+    QVERIFY(radio.receivedBytes().isEmpty());
+}
+
+// The cable is pulled after the list was made: its device is gone when the check runs.
+void TstComPort::checkSaysAListedPortWentAway()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    QFile stand(device);
+    QVERIFY(stand.open(QIODevice::WriteOnly));
+    stand.close();
+    Dialog d(33);
+    PortProbe listed;
+    listed.ports = {33};
+    listed.devices.insert(33, device);
+    d.form->showPorts(listed);
+    QVERIFY(QFile::remove(device));
+
+    d.child<QPushButton>("CommandCheck")->click();
+    const QString text = d.child<QPlainTextEdit>("TextCheck")->toPlainText();
+    QVERIFY2(text.startsWith(
+                 QStringLiteral("%1 was there and is gone: the cable was unplugged or its USB "
+                                "adapter reset. Plug it in again and choose the port again; a USB "
+                                "cable may come back under another COM number.")
+                     .arg(device)),
+             qPrintable(text));
+}
+
 void TstComPort::everyControlIsNamed_data()
 {
     QTest::addColumn<bool>("english");
@@ -321,7 +400,8 @@ void TstComPort::everyControlIsNamed()
     QCOMPARE(d.child<QLabel>("LabelAdvice")->buddy(), d.child<QLineEdit>("TextAccessCommand"));
     // The combo box's own parts are not the dialog's; the label names its box.
     const QList<QWidget *> controls = d.form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 9);
+    QCOMPARE(d.child<QLabel>("LabelCheck")->buddy(), d.child<QPlainTextEdit>("TextCheck"));
+    QCOMPARE(controls.size(), 12);
     for (QWidget *w : controls) {
         if (w->objectName() == QLatin1String("LabelComPort"))
             continue;

@@ -488,10 +488,6 @@
         <translation>没有给出命令。</translation>
     </message>
     <message>
-        <source>Unknown command: %1</source>
-        <translation>未知命令：%1</translation>
-    </message>
-    <message>
         <source>Wrong number of arguments for &quot;%1&quot;.</source>
         <translation>“%1”的参数个数不对。</translation>
     </message>
@@ -554,14 +550,6 @@
         <translation>静噪值与同一行的另一个值一起发送给对讲机；请用 --file 指定保存这两个值的数据文件。</translation>
     </message>
     <message>
-        <source>The transmit time must lie between 1 and 10 seconds.</source>
-        <translation>发射时长必须在 1 到 10 秒之间。</translation>
-    </message>
-    <message>
-        <source>%1 is out of range; %2 is used instead.</source>
-        <translation>%1 超出范围；改用 %2。</translation>
-    </message>
-    <message>
         <source>Nothing was sent to the radio.</source>
         <translation>没有向对讲机发送任何数据。</translation>
     </message>
@@ -594,10 +582,301 @@
         <translation>未知的数值名称：%1。“rq73tune-cli show FILE”会列出所有名称；字地址的范围是 0 到 %2。</translation>
     </message>
     <message>
+        <source>Usage: rq73tune-cli ports [--check [--com N]]
+
+Lists the COM ports that can be opened now, with their devices and
+what the system reports about them.
+
+Options:
+  --check    for every port that has a device (or only COM N), say
+             whether it can be opened, and if not why and how to fix
+             it: another program holding it, a missing group, a
+             USB adapter without a driver
+  --com N    with --check: check COM port N only
+
+Exit codes: 0 a port can be opened (with --com: port N can),
+4 no port can be opened (with --com: port N cannot).
+</source>
+        <translation>用法：rq73tune-cli ports [--check [--com N]]
+
+列出当前可以打开的串口，以及它们的设备和系统报告的信息。
+
+选项：
+  --check    对每个有设备的串口（或只对 COM N）说明能否打开；
+             不能打开时说明原因和解决办法：另一个程序占用、
+             缺少用户组、USB 转接器没有驱动
+  --com N    与 --check 一起使用：只检查串口 N
+
+退出码：0 有串口可以打开（给出 --com 时：串口 N 可以打开），
+4 没有串口可以打开（给出 --com 时：串口 N 无法打开）。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli read FILE [--force] [--com N] [--retries N]
+
+Reads the whole radio into the data file FILE.
+
+Options:
+  --force      replace FILE when it is already there; what no
+               transfer brings back is kept from it
+  --com N      use COM port N instead of the stored one
+  --retries N  when a block keeps failing, answer Retry N times,
+               then Cancel
+
+Exit codes: 0 read, 2 the radio does not answer or FILE is already
+there without --force, 3 FILE rejected, 4 the port cannot be opened.
+</source>
+        <translation>用法：rq73tune-cli read FILE [--force] [--com N] [--retries N]
+
+读取整个对讲机，存入数据文件 FILE。
+
+选项：
+  --force      FILE 已存在时替换它；传输带不回来的内容保留文件中的值
+  --com N      使用串口 N，而不是已保存的串口
+  --retries N  数据块多次失败时，回答“重试” N 次，然后“取消”
+
+退出码：0 已读取，2 对讲机无应答或 FILE 已存在而未给 --force，
+3 FILE 被拒绝，4 串口无法打开。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli write FILE [--yes|--direct] [--com N] [--retries N]
+
+Writes the data file FILE into the radio: the radio is read and kept
+as a backup first, the changes are listed and asked for, and the
+radio is read back afterwards.
+
+Options:
+  --yes        answer the question before the write with yes
+  --direct     write at once, without reading the radio first
+  --com N      use COM port N instead of the stored one
+  --retries N  when a block keeps failing, answer Retry N times,
+               then Cancel
+
+Exit codes: 0 written, 2 the radio does not answer, 3 FILE rejected,
+4 the port cannot be opened, 5 the read back differs.
+</source>
+        <translation>用法：rq73tune-cli write FILE [--yes|--direct] [--com N] [--retries N]
+
+把数据文件 FILE 写入对讲机：先读取对讲机并保存为备份，列出将改变的值
+并询问，写入后再回读核对。
+
+选项：
+  --yes        对写入前的提问回答“是”
+  --direct     立即写入，不先读取对讲机
+  --com N      使用串口 N，而不是已保存的串口
+  --retries N  数据块多次失败时，回答“重试” N 次，然后“取消”
+
+退出码：0 已写入，2 对讲机无应答，3 FILE 被拒绝，4 串口无法打开，
+5 回读发现差异。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli verify FILE [--com N] [--retries N]
+
+Reads the radio and lists the values in which it differs from FILE.
+
+Options:
+  --com N      use COM port N instead of the stored one
+  --retries N  when a block keeps failing, answer Retry N times,
+               then Cancel
+
+Exit codes: 0 the same, 2 the radio does not answer, 3 FILE
+rejected, 4 the port cannot be opened, 5 they differ.
+</source>
+        <translation>用法：rq73tune-cli verify FILE [--com N] [--retries N]
+
+读取对讲机，列出它与 FILE 不同的值。
+
+选项：
+  --com N      使用串口 N，而不是已保存的串口
+  --retries N  数据块多次失败时，回答“重试” N 次，然后“取消”
+
+退出码：0 相同，2 对讲机无应答，3 FILE 被拒绝，4 串口无法打开，
+5 有差异。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli get NAME --file FILE
+       rq73tune-cli get NAME --radio [--com N] [--retries N]
+
+Prints one value of a data file, or of the radio after reading it.
+NAME is a value&apos;s name (freq-adjust, usb.mid.high.power, sq.fm.3.on,
+tx-time...; &quot;show&quot; lists them all) or a word address from 0 to 511.
+
+Options:
+  --file FILE  the data file to read the value from
+  --radio      read the radio instead
+  --com N      use COM port N instead of the stored one
+  --retries N  when a block keeps failing, answer Retry N times,
+               then Cancel
+
+Exit codes: 0 printed, 1 wrong command line, 2 the radio does not
+answer, 3 FILE rejected, 4 the port cannot be opened.
+</source>
+        <translation>用法：rq73tune-cli get NAME --file FILE
+      rq73tune-cli get NAME --radio [--com N] [--retries N]
+
+显示数据文件中的一个值，或读取对讲机后显示它的一个值。
+NAME 是值的名称（freq-adjust、usb.mid.high.power、sq.fm.3.on、
+tx-time……；“show”会全部列出），或 0 到 511 的字地址。
+
+选项：
+  --file FILE  从数据文件 FILE 中读取该值
+  --radio      改为读取对讲机
+  --com N      使用串口 N，而不是已保存的串口
+  --retries N  数据块多次失败时，回答“重试” N 次，然后“取消”
+
+退出码：0 已显示，1 命令行有误，2 对讲机无应答，3 FILE 被拒绝，
+4 串口无法打开。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli set NAME VALUE [--file FILE] [--radio] [--tx SECONDS] [--com N]
+
+Stores a value in a data file and/or sends it to the radio at once,
+as the tune windows do. A value outside the range of its name is
+refused; nothing is stored or sent then.
+
+Options:
+  --file FILE   store the value in the data file FILE
+  --radio       send the value to the radio (with --file: first)
+  --tx SECONDS  transmit time of a value that keys the transmitter,
+                1 to 10; without it the file&apos;s transmit time, or 6
+  --com N       use COM port N instead of the stored one
+
+Exit codes: 0 stored or sent, 1 wrong command line, 2 the value is
+outside its range, 3 FILE rejected, 4 the port cannot be opened.
+</source>
+        <translation>用法：rq73tune-cli set NAME VALUE [--file FILE] [--radio] [--tx SECONDS] [--com N]
+
+把一个值存入数据文件，和/或像调谐窗口一样立即发送给对讲机。
+超出该名称范围的值会被拒绝，此时不存储也不发送任何内容。
+
+选项：
+  --file FILE   把该值存入数据文件 FILE
+  --radio       把该值发送给对讲机（与 --file 一起时先发送）
+  --tx SECONDS  使发射机发射的值的发射时长，1 到 10 秒；
+                不给此选项时使用文件中的发射时长，否则为 6 秒
+  --com N       使用串口 N，而不是已保存的串口
+
+退出码：0 已存储或已发送，1 命令行有误，2 值超出范围，3 FILE 被拒绝，
+4 串口无法打开。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli diff FILE1 FILE2
+
+Lists the values in which two data files differ.
+
+Exit codes: 0 the same, 3 a file rejected, 5 they differ.
+</source>
+        <translation>用法：rq73tune-cli diff FILE1 FILE2
+
+列出两个数据文件中不同的值。
+
+退出码：0 相同，3 文件被拒绝，5 有差异。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli show FILE [--json]
+
+Lists every named value of a data file with its word and caption.
+
+Options:
+  --json  JSON instead of a table
+
+Exit codes: 0 listed, 3 FILE rejected.
+</source>
+        <translation>用法：rq73tune-cli show FILE [--json]
+
+列出数据文件中所有有名称的值，以及它们的字地址和标题。
+
+选项：
+  --json  输出 JSON，而不是表格
+
+退出码：0 已列出，3 FILE 被拒绝。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli help [COMMAND]
+       rq73tune-cli COMMAND --help
+
+Prints the help of COMMAND, or without it the commands and options.
+</source>
+        <translation>用法：rq73tune-cli help [COMMAND]
+      rq73tune-cli COMMAND --help
+
+显示命令 COMMAND 的说明；不给 COMMAND 时显示所有命令和选项。
+</translation>
+    </message>
+    <message>
+        <source>Unknown command: %1. The commands are: %2.</source>
+        <translation>未知命令：%1。可用的命令有：%2。</translation>
+    </message>
+    <message>
+        <source>%1 is outside the range of %2: %3 to %4. Nothing was stored or sent.</source>
+        <translation>%1 超出 %2 的范围：%3 到 %4。没有存储或发送任何内容。</translation>
+    </message>
+    <message>
+        <source>Sent %1 = %2 to the radio; the transmitter was keyed for %3 s.</source>
+        <translation>已向对讲机发送 %1 = %2；发射机发射了 %3 秒。</translation>
+    </message>
+    <message>
+        <source>Sent %1 = %2 to the radio; the transmitter was not keyed.</source>
+        <translation>已向对讲机发送 %1 = %2；发射机没有发射。</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+
+Aligns the radio with a measuring instrument: reads it, runs the
+steps of the procedure file and writes the tune data when every step
+passed.
+
+Options:
+  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
+  --no-write       leave the radio&apos;s memory as it was
+  --save FILE      keep what the run ended with in a data file
+  --report FILE    a report, JSON, HTML or PDF by the extension
+  --com N          use COM port N instead of the stored one
+
+A run that does not pass puts back every value it changed, with
+frames that do not key the transmitter, and writes nothing; Ctrl+C,
+SIGTERM and SIGHUP end it the same way.
+
+Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
+procedure file, 4 the port cannot be opened, 6 a step outside its
+limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
+SIGINT or SIGTERM.
+</source>
+        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+
+用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
+所有步骤合格后写入调谐数据。
+
+选项：
+  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
+  --no-write       保持对讲机的存储内容不变
+  --save FILE      把运行结束时的数据保存到数据文件
+  --report FILE    报告，按扩展名为 JSON、HTML 或 PDF
+  --com N          使用串口 N，而不是已保存的串口
+
+未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
+Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
+
+退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件有误，
+4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
+129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
+</translation>
+    </message>
+    <message>
         <source>Usage: rq73tune-cli COMMAND [ARGUMENTS] [OPTIONS]
 
 Commands:
-  ports                    list the COM ports that can be opened, with their devices
+  ports [--check]          list the COM ports that can be opened, with their devices;
+                           --check says why a port cannot be opened and the fix
   read FILE [--force]      read the radio into the data file FILE; a file already
                            there is replaced only with --force
   write FILE [--yes|--direct]
@@ -618,6 +897,7 @@ Commands:
                            data when every step passed (not with --no-write);
                            ADDRESS is tcp:HOST:PORT or serial:COMn[:BAUD], the
                            report is JSON, HTML or PDF by its extension
+  help [COMMAND]           the help of one command (also: COMMAND --help)
 
 NAME is the name of a value (freq-adjust, usb.mid.high.power, sq.fm.3.on,
 tx-time...; &quot;show&quot; lists them all) or a word address from 0 to 511.
@@ -630,6 +910,8 @@ Options:
   --tx SECONDS     transmit time of a value that keys the transmitter, 1 to 10;
                    without it the file&apos;s transmit time, or 6 seconds
   --json           show: JSON instead of a table
+  --check          ports: check each port (with --com: port N) and say what
+                   keeps it from being opened
   --force          read: replace the data file FILE when it is already there
   --yes            write: answer the question before the write with yes
   --direct         write: write at once, without reading the radio first
@@ -637,15 +919,17 @@ Options:
   --version        the version
 
 Exit codes: 0 success, 1 wrong command line, 2 the radio does not answer (or read
-would replace a file without --force),
+would replace a file without --force, or set was given a value outside its range),
 3 a file rejected, 4 the port cannot be opened, 5 verify, diff or the read back
 after a write found differences,
-6 align: a step outside its limits, 7 align: the instrument failed.
+6 align: a step outside its limits, 7 align: the instrument failed,
+129, 130, 143 align: ended by SIGHUP, SIGINT or SIGTERM.
 </source>
         <translation>用法：rq73tune-cli 命令 [参数] [选项]
 
 命令：
-  ports                    列出当前可以打开的串口及其设备
+  ports [--check]          列出当前可以打开的串口及其设备；
+                           --check 说明串口为什么无法打开以及解决办法
   read FILE [--force]      从对讲机读取数据，存入数据文件 FILE；已有的文件
                            只有给出 --force 时才被替换
   write FILE [--yes|--direct]
@@ -664,6 +948,7 @@ after a write found differences,
                            文件中的各个步骤，所有步骤合格后写入调谐数据
                            （--no-write 时不写入）；ADDRESS 为 tcp:HOST:PORT
                            或 serial:COMn[:BAUD]，报告按扩展名为 JSON、HTML 或 PDF
+  help [COMMAND]           显示一个命令的说明（也可用：COMMAND --help）
 
 NAME 是值的名称（freq-adjust、usb.mid.high.power、sq.fm.3.on、
 tx-time……；“show”会全部列出），或 0 到 511 的字地址。
@@ -675,16 +960,19 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
   --tx SECONDS     使发射机发射的值的发射时长，1 到 10 秒；
                    不给此选项时使用数据文件中的发射时长，否则为 6 秒
   --json           show：输出 JSON，而不是表格
+  --check          ports：检查每个串口（给出 --com 时：串口 N），
+                   说明是什么使它无法打开
   --force          read：数据文件 FILE 已存在时替换它
   --yes            write：对写入前的提问回答“是”
   --direct         write：立即写入，不先读取对讲机
   --help           本说明
   --version        版本
 
-退出码：0 成功，1 命令行有误，2 对讲机无应答（或 read 未给 --force 却要替换文件），
-3 文件被拒绝，
+退出码：0 成功，1 命令行有误，2 对讲机无应答（或 read 未给 --force 却要替换文件，
+或 set 的值超出范围），3 文件被拒绝，
 4 串口无法打开，5 verify、diff 或写入后的回读发现差异，
-6 align：有步骤超出上下限，7 align：仪器故障。
+6 align：有步骤超出上下限，7 align：仪器故障，
+129、130、143 align：被 SIGHUP、SIGINT 或 SIGTERM 结束。
 </translation>
     </message>
 </context>
@@ -1067,6 +1355,18 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
     <message>
         <source>USB vendor:product ID: %1</source>
         <translation>USB 厂商:产品 ID：%1</translation>
+    </message>
+    <message>
+        <source>Check result</source>
+        <translation>检查结果</translation>
+    </message>
+    <message>
+        <source>C&amp;heck Ports</source>
+        <translation>检查串口(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Check why ports cannot be opened</source>
+        <translation>检查串口为什么无法打开</translation>
     </message>
 </context>
 <context>
@@ -1737,6 +2037,69 @@ Do you want to save the changes?</source>
     <message>
         <source>Incomplete read</source>
         <translation>读取未完成</translation>
+    </message>
+</context>
+<context>
+    <name>PortDoctor</name>
+    <message>
+        <source>Your user %1 is in the group %2 that may use %3, but this login started before it was added. Log out and in again (or restart the computer).</source>
+        <translation>您的用户 %1 已在可以使用 %3 的用户组 %2 中，但本次登录早于加入该组。请注销后重新登录（或重新启动电脑）。</translation>
+    </message>
+    <message>
+        <source>Your user %1 is not in the group %2 that may use %3. Add it with this command, then log out and in again:</source>
+        <translation>您的用户 %1 不在可以使用 %3 的用户组 %2 中。请用下面的命令加入，然后注销并重新登录：</translation>
+    </message>
+    <message>
+        <source>ModemManager (process %1) has %2 open: it takes USB serial ports for modems. Stop it with:</source>
+        <translation>ModemManager（进程 %1）打开了 %2：它会把 USB 串口当作调制解调器占用。请用下面的命令停止它：</translation>
+    </message>
+    <message>
+        <source>brltty (process %1) has %2 open: the Braille display service takes USB serial adapters. Remove it with:</source>
+        <translation>brltty（进程 %1）打开了 %2：这个盲文显示器服务会占用 USB 串口转接器。请用下面的命令卸载它：</translation>
+    </message>
+    <message>
+        <source>The program %1 (process %2) has %3 open. Close it: two programs on one port take each other&apos;s bytes.</source>
+        <translation>程序 %1（进程 %2）打开了 %3。请关闭它：两个程序使用同一个串口会互相抢走数据。</translation>
+    </message>
+    <message>
+        <source>(unknown)</source>
+        <translation>（未知）</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and may have taken the port (it probes USB serial ports for modems). Stop it with:</source>
+        <translation>ModemManager 正在运行，可能占用了该串口（它会探测 USB 串口上是否有调制解调器）。请用下面的命令停止它：</translation>
+    </message>
+    <message>
+        <source>brltty is running and may have taken the USB serial adapter (the Braille display service claims some of them). Remove it with:</source>
+        <translation>brltty 正在运行，可能占用了 USB 串口转接器（这个盲文显示器服务会占用其中一些）。请用下面的命令卸载它：</translation>
+    </message>
+    <message>
+        <source>%1 was there and is gone: the cable was unplugged or its USB adapter reset. Plug it in again and choose the port again; a USB cable may come back under another COM number.</source>
+        <translation>%1 原先存在，现在消失了：连接线被拔出，或其 USB 转接器复位了。请重新插好，并重新选择串口；USB 连接线重新出现时串口号可能不同。</translation>
+    </message>
+    <message>
+        <source>The USB serial adapter %1 is plugged in, but a program has taken it from its serial driver, so it has no port. Close that program, then unplug the adapter and plug it in again.</source>
+        <translation>USB 串口转接器 %1 已插入，但被某个程序从串口驱动中占走，所以没有串口。请关闭该程序，然后拔下转接器再重新插入。</translation>
+    </message>
+    <message>
+        <source>The USB serial adapter %1 is plugged in, but no driver serves it, so it has no port. Load its driver with this command, then unplug the adapter and plug it in again:</source>
+        <translation>USB 串口转接器 %1 已插入，但没有驱动程序，所以没有串口。请用下面的命令加载驱动，然后拔下转接器再重新插入：</translation>
+    </message>
+    <message>
+        <source>You have no permission to use the port %1.</source>
+        <translation>您没有使用串口 %1 的权限。</translation>
+    </message>
+    <message>
+        <source>Check that the radio is switched on, that the cable is in the radio&apos;s programming jack, and that the COM port is the one of the cable.</source>
+        <translation>请检查：对讲机已开机，连接线插在对讲机的写频插孔中，所选串口就是连接线的串口。</translation>
+    </message>
+    <message>
+        <source>can be opened</source>
+        <translation>可以打开</translation>
+    </message>
+    <message>
+        <source>cannot be opened: %1</source>
+        <translation>无法打开：%1</translation>
     </message>
 </context>
 <context>

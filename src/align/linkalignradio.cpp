@@ -3,6 +3,7 @@
 #include "backupstore.h"
 #include "livetuneframe.h"
 #include "livetunesender.h"
+#include "portdoctor.h"
 #include "portopen.h"
 #include "radioimage.h"
 #include "transferengine.h"
@@ -54,7 +55,7 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
             QSerialPort probe;
             const PortOpenResult opened = openSerialPort(probe, m_comPortNumber);
             outcome.why = opened.ok() ? frameNotSent(portDeviceName(m_comPortNumber))
-                                      : portOpenReason(opened);
+                                      : PortDoctor::explain(opened);
         }
         done(outcome);
     });
@@ -117,7 +118,7 @@ void LinkAlignRadio::transfer(TransferKind kind, Done done)
             this,
             [this, failed, opened] {
                 if (!m_cancelled)
-                    failed({false, true, portOpenReason(opened), QString()});
+                    failed({false, true, PortDoctor::explain(opened), QString()});
             },
             Qt::QueuedConnection);
     }

@@ -12,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QString::fromLatin1(SettingsStore::Organisation));
     QApplication::setApplicationName(QString::fromLatin1(SettingsStore::Application));
     QApplication::setApplicationVersion(AppState::versionText());
+    // Wayland finds the menu entry, and with it the icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.norvane.rq73tune"));
 
     AppState state;
     Translations translations;

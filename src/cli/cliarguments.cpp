@@ -80,6 +80,8 @@ CliArguments CliArguments::parse(const QStringList &arguments)
             flag(a.direct);
         } else if (name == QLatin1String("--yes")) {
             flag(a.yes);
+        } else if (name == QLatin1String("--check")) {
+            flag(a.check);
         } else if (name == QLatin1String("--com")) {
             number(a.comPort);
         } else if (name == QLatin1String("--retries")) {

@@ -32,6 +32,8 @@ public:
     // write: without reading the radio first; answered yes to the question before writing.
     bool direct = false;
     bool yes = false;
+    // ports: say why each port can or cannot be opened.
+    bool check = false;
     bool help = false;
     bool version = false;
     // The options given, by their long name, so a command can refuse those that do not apply.

@@ -10,6 +10,7 @@
 #include "datafile.h"
 #include "livetuneframe.h"
 #include "livetunesender.h"
+#include "portdoctor.h"
 #include "portopen.h"
 #include "portprobe.h"
 #include "radioimage.h"
@@ -26,6 +27,7 @@
 #include <QJsonObject>
 #include <QSerialPort>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -49,14 +51,27 @@ int txSeconds(std::int32_t tuneTxTime)
     return txTimeIndex(tuneTxTime) + 1;
 }
 
-std::optional<std::int32_t> wholeNumber(const QString &text)
+struct ValueRange
 {
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<std::int32_t>::min()
-        || n > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(n);
+    qlonglong low;
+    qlonglong high;
+};
+
+// What set accepts for a name: the windows' edit range of a tune value, the squelch window's
+// thresholds, the transmit time list; any 32-bit word for a word without a name.
+ValueRange valueRange(const NamedWord &named)
+{
+    switch (named.kind) {
+    case NamedWord::Kind::Tune:
+        return {named.tune->editLow, named.tune->editHigh};
+    case NamedWord::Kind::Squelch:
+        return {0, SquelchTable::MaxThreshold};
+    case NamedWord::Kind::TxTime:
+        return {1, TxTimeItems};
+    case NamedWord::Kind::Raw:
+        break;
+    }
+    return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
 }
 
 QString wordLabel(const NamedWord &named)
@@ -73,6 +88,159 @@ void flushErr()
 
 } // namespace
 
+const QList<CliCommands::CommandHelp> &CliCommands::commandHelps()
+{
+    // Each command's synopsis and only the options it takes, so that "--help" after a command
+    // answers the question the technician had at that moment.
+    static const QList<CommandHelp> helps{
+        {"ports",
+         QT_TRANSLATE_NOOP("CliCommands",
+                           "Usage: rq73tune-cli ports [--check [--com N]]\n"
+                           "\n"
+                           "Lists the COM ports that can be opened now, with their devices and\n"
+                           "what the system reports about them.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --check    for every port that has a device (or only COM N), say\n"
+                           "             whether it can be opened, and if not why and how to fix\n"
+                           "             it: another program holding it, a missing group, a\n"
+                           "             USB adapter without a driver\n"
+                           "  --com N    with --check: check COM port N only\n"
+                           "\n"
+                           "Exit codes: 0 a port can be opened (with --com: port N can),\n"
+                           "4 no port can be opened (with --com: port N cannot).\n")},
+        {"read", QT_TRANSLATE_NOOP(
+                     "CliCommands",
+                     "Usage: rq73tune-cli read FILE [--force] [--com N] [--retries N]\n"
+                     "\n"
+                     "Reads the whole radio into the data file FILE.\n"
+                     "\n"
+                     "Options:\n"
+                     "  --force      replace FILE when it is already there; what no\n"
+                     "               transfer brings back is kept from it\n"
+                     "  --com N      use COM port N instead of the stored one\n"
+                     "  --retries N  when a block keeps failing, answer Retry N times,\n"
+                     "               then Cancel\n"
+                     "\n"
+                     "Exit codes: 0 read, 2 the radio does not answer or FILE is already\n"
+                     "there without --force, 3 FILE rejected, 4 the port cannot be opened.\n")},
+        {"write",
+         QT_TRANSLATE_NOOP("CliCommands",
+                           "Usage: rq73tune-cli write FILE [--yes|--direct] [--com N] "
+                           "[--retries N]\n"
+                           "\n"
+                           "Writes the data file FILE into the radio: the radio is read and kept\n"
+                           "as a backup first, the changes are listed and asked for, and the\n"
+                           "radio is read back afterwards.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --yes        answer the question before the write with yes\n"
+                           "  --direct     write at once, without reading the radio first\n"
+                           "  --com N      use COM port N instead of the stored one\n"
+                           "  --retries N  when a block keeps failing, answer Retry N times,\n"
+                           "               then Cancel\n"
+                           "\n"
+                           "Exit codes: 0 written, 2 the radio does not answer, 3 FILE rejected,\n"
+                           "4 the port cannot be opened, 5 the read back differs.\n")},
+        {"verify",
+         QT_TRANSLATE_NOOP("CliCommands",
+                           "Usage: rq73tune-cli verify FILE [--com N] [--retries N]\n"
+                           "\n"
+                           "Reads the radio and lists the values in which it differs from FILE.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --com N      use COM port N instead of the stored one\n"
+                           "  --retries N  when a block keeps failing, answer Retry N times,\n"
+                           "               then Cancel\n"
+                           "\n"
+                           "Exit codes: 0 the same, 2 the radio does not answer, 3 FILE\n"
+                           "rejected, 4 the port cannot be opened, 5 they differ.\n")},
+        {"get",
+         QT_TRANSLATE_NOOP("CliCommands",
+                           "Usage: rq73tune-cli get NAME --file FILE\n"
+                           "       rq73tune-cli get NAME --radio [--com N] [--retries N]\n"
+                           "\n"
+                           "Prints one value of a data file, or of the radio after reading it.\n"
+                           "NAME is a value's name (freq-adjust, usb.mid.high.power, sq.fm.3.on,\n"
+                           "tx-time...; \"show\" lists them all) or a word address from 0 to 511.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --file FILE  the data file to read the value from\n"
+                           "  --radio      read the radio instead\n"
+                           "  --com N      use COM port N instead of the stored one\n"
+                           "  --retries N  when a block keeps failing, answer Retry N times,\n"
+                           "               then Cancel\n"
+                           "\n"
+                           "Exit codes: 0 printed, 1 wrong command line, 2 the radio does not\n"
+                           "answer, 3 FILE rejected, 4 the port cannot be opened.\n")},
+        {"set",
+         QT_TRANSLATE_NOOP("CliCommands",
+                           "Usage: rq73tune-cli set NAME VALUE [--file FILE] [--radio] "
+                           "[--tx SECONDS] [--com N]\n"
+                           "\n"
+                           "Stores a value in a data file and/or sends it to the radio at once,\n"
+                           "as the tune windows do. A value outside the range of its name is\n"
+                           "refused; nothing is stored or sent then.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --file FILE   store the value in the data file FILE\n"
+                           "  --radio       send the value to the radio (with --file: first)\n"
+                           "  --tx SECONDS  transmit time of a value that keys the transmitter,\n"
+                           "                1 to 10; without it the file's transmit time, or 6\n"
+                           "  --com N       use COM port N instead of the stored one\n"
+                           "\n"
+                           "Exit codes: 0 stored or sent, 1 wrong command line, 2 the value is\n"
+                           "outside its range, 3 FILE rejected, 4 the port cannot be opened.\n")},
+        {"diff", QT_TRANSLATE_NOOP("CliCommands",
+                                   "Usage: rq73tune-cli diff FILE1 FILE2\n"
+                                   "\n"
+                                   "Lists the values in which two data files differ.\n"
+                                   "\n"
+                                   "Exit codes: 0 the same, 3 a file rejected, 5 they differ.\n")},
+        {"show",
+         QT_TRANSLATE_NOOP("CliCommands",
+                           "Usage: rq73tune-cli show FILE [--json]\n"
+                           "\n"
+                           "Lists every named value of a data file with its word and caption.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --json  JSON instead of a table\n"
+                           "\n"
+                           "Exit codes: 0 listed, 3 FILE rejected.\n")},
+        {"align",
+         QT_TRANSLATE_NOOP("CliCommands",
+                           "Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]\n"
+                           "                          [--save FILE] [--report FILE] [--com N]\n"
+                           "\n"
+                           "Aligns the radio with a measuring instrument: reads it, runs the\n"
+                           "steps of the procedure file and writes the tune data when every step\n"
+                           "passed.\n"
+                           "\n"
+                           "Options:\n"
+                           "  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]\n"
+                           "  --no-write       leave the radio's memory as it was\n"
+                           "  --save FILE      keep what the run ended with in a data file\n"
+                           "  --report FILE    a report, JSON, HTML or PDF by the extension\n"
+                           "  --com N          use COM port N instead of the stored one\n"
+                           "\n"
+                           "A run that does not pass puts back every value it changed, with\n"
+                           "frames that do not key the transmitter, and writes nothing; Ctrl+C,\n"
+                           "SIGTERM and SIGHUP end it the same way.\n"
+                           "\n"
+                           "Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad\n"
+                           "procedure file, 4 the port cannot be opened, 6 a step outside its\n"
+                           "limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,\n"
+                           "SIGINT or SIGTERM.\n")},
+        {"help", QT_TRANSLATE_NOOP(
+                     "CliCommands",
+                     "Usage: rq73tune-cli help [COMMAND]\n"
+                     "       rq73tune-cli COMMAND --help\n"
+                     "\n"
+                     "Prints the help of COMMAND, or without it the commands and options.\n")},
+    };
+    return helps;
+}
+
 CliCommands::CliCommands(CliArguments arguments)
     : m_args(std::move(arguments))
 {}
@@ -83,7 +251,8 @@ QString CliCommands::usage()
         "Usage: rq73tune-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
         "\n"
         "Commands:\n"
-        "  ports                    list the COM ports that can be opened, with their devices\n"
+        "  ports [--check]          list the COM ports that can be opened, with their devices;\n"
+        "                           --check says why a port cannot be opened and the fix\n"
         "  read FILE [--force]      read the radio into the data file FILE; a file already\n"
         "                           there is replaced only with --force\n"
         "  write FILE [--yes|--direct]\n"
@@ -104,6 +273,7 @@ QString CliCommands::usage()
         "                           data when every step passed (not with --no-write);\n"
         "                           ADDRESS is tcp:HOST:PORT or serial:COMn[:BAUD], the\n"
         "                           report is JSON, HTML or PDF by its extension\n"
+        "  help [COMMAND]           the help of one command (also: COMMAND --help)\n"
         "\n"
         "NAME is the name of a value (freq-adjust, usb.mid.high.power, sq.fm.3.on,\n"
         "tx-time...; \"show\" lists them all) or a word address from 0 to 511.\n"
@@ -116,6 +286,8 @@ QString CliCommands::usage()
         "  --tx SECONDS     transmit time of a value that keys the transmitter, 1 to 10;\n"
         "                   without it the file's transmit time, or 6 seconds\n"
         "  --json           show: JSON instead of a table\n"
+        "  --check          ports: check each port (with --com: port N) and say what\n"
+        "                   keeps it from being opened\n"
         "  --force          read: replace the data file FILE when it is already there\n"
         "  --yes            write: answer the question before the write with yes\n"
         "  --direct         write: write at once, without reading the radio first\n"
@@ -123,28 +295,37 @@ QString CliCommands::usage()
         "  --version        the version\n"
         "\n"
         "Exit codes: 0 success, 1 wrong command line, 2 the radio does not answer (or read\n"
-        "would replace a file without --force),\n"
+        "would replace a file without --force, or set was given a value outside its range),\n"
         "3 a file rejected, 4 the port cannot be opened, 5 verify, diff or the read back\n"
         "after a write found differences,\n"
-        "6 align: a step outside its limits, 7 align: the instrument failed.\n");
+        "6 align: a step outside its limits, 7 align: the instrument failed,\n"
+        "129, 130, 143 align: ended by SIGHUP, SIGINT or SIGTERM.\n");
 }
 
 ExitCode CliCommands::run()
 {
     if (!m_args.error.isEmpty())
         return usageError(m_args.error);
-    if (m_args.help) {
-        Console::out() << usage();
-        Console::out().flush();
-        return ExitCode::Success;
+    const QString &c = m_args.command;
+    if (c == QLatin1String("help")) {
+        if (m_args.positional.size() > 1)
+            return usageError(tr("Wrong number of arguments for \"%1\".").arg(c));
+        for (const QString &given : std::as_const(m_args.given)) {
+            if (given != QLatin1String("--help"))
+                return usageError(tr("The option %1 does not apply to \"%2\".").arg(given, c));
+        }
+        if (m_args.positional.isEmpty())
+            return printHelp(m_args.help ? c : QString());
+        return printHelp(m_args.positional.first());
     }
+    if (m_args.help)
+        return printHelp(c);
     if (m_args.version) {
         Console::out() << "rq73tune-cli " << QCoreApplication::applicationVersion() << '\n';
         Console::out().flush();
         return ExitCode::Success;
     }
 
-    const QString &c = m_args.command;
     if (c.isEmpty())
         return usageError(tr("No command given."));
     if (c == QLatin1String("ports"))
@@ -165,7 +346,35 @@ ExitCode CliCommands::run()
         return show();
     if (c == QLatin1String("align"))
         return AlignCommand(m_args).run();
-    return usageError(tr("Unknown command: %1").arg(c));
+    return usageError(unknownCommand(c));
+}
+
+QString CliCommands::unknownCommand(const QString &command)
+{
+    QStringList names;
+    for (const CommandHelp &h : commandHelps())
+        names << QString::fromLatin1(h.name);
+    return tr("Unknown command: %1. The commands are: %2.")
+        .arg(command, names.join(QStringLiteral(", ")));
+}
+
+QString CliCommands::commandHelp(const QString &command)
+{
+    for (const CommandHelp &h : commandHelps()) {
+        if (command == QLatin1String(h.name))
+            return tr(h.text);
+    }
+    return {};
+}
+
+ExitCode CliCommands::printHelp(const QString &command) const
+{
+    const QString text = command.isEmpty() ? usage() : commandHelp(command);
+    if (text.isEmpty())
+        return usageError(unknownCommand(command));
+    Console::out() << text;
+    Console::out().flush();
+    return ExitCode::Success;
 }
 
 bool CliCommands::accept(int positionalCount, const QStringList &options)
@@ -245,6 +454,11 @@ ExitCode CliCommands::transfer(RadioImage &image, TransferKind kind) const
 
 ExitCode CliCommands::ports()
 {
+    if (m_args.check) {
+        if (!accept(0, {QStringLiteral("--check"), QStringLiteral("--com")}))
+            return usageError(m_usageError);
+        return checkPorts();
+    }
     if (!accept(0, {}))
         return usageError(m_usageError);
     const PortProbe probe = PortProbe::run();
@@ -272,6 +486,23 @@ ExitCode CliCommands::ports()
     flushErr();
     // A script that goes on to a transfer would only fail later, and for a less obvious reason.
     return none ? ExitCode::PortFailed : ExitCode::Success;
+}
+
+ExitCode CliCommands::checkPorts()
+{
+    const PortDoctor::Places places = PortDoctor::Places::system();
+    const QList<PortDoctor::PortCheck> checks
+        = PortDoctor::checkPorts(PortMap::load(), m_args.comPort, places);
+    Console::out() << PortDoctor::checkText(checks, PortDoctor::machineFindings(places));
+    Console::out().flush();
+    const bool someOpens
+        = std::any_of(checks.cbegin(), checks.cend(),
+                      [](const PortDoctor::PortCheck &c) { return c.opened.ok(); });
+    if (checks.isEmpty()) {
+        Console::err() << PortProbe::noPortAdvice() << '\n';
+        flushErr();
+    }
+    return someOpens ? ExitCode::Success : ExitCode::PortFailed;
 }
 
 // ---- whole transfers ----
@@ -511,8 +742,9 @@ ExitCode CliCommands::set()
     if (!named)
         return usageError(m_usageError);
     const QString typed = m_args.positional.at(1);
-    const std::optional<std::int32_t> number = wholeNumber(typed);
-    if (!number)
+    bool isNumber = false;
+    const qlonglong number = typed.trimmed().toLongLong(&isNumber);
+    if (!isNumber)
         return usageError(tr("\"%1\" is not a whole number.").arg(typed));
 
     if (m_args.radio) {
@@ -536,36 +768,27 @@ ExitCode CliCommands::set()
         }
     }
 
+    // The windows clamp what a technician types and show it; a script would never see that, so
+    // a mistyped value is refused before anything is stored or sent.
+    const ValueRange range = valueRange(*named);
+    if (number < range.low || number > range.high) {
+        Console::err() << tr("%1 is outside the range of %2: %3 to %4. Nothing was stored or "
+                             "sent.")
+                              .arg(typed.trimmed(), named->name)
+                              .arg(range.low)
+                              .arg(range.high)
+                       << '\n';
+        flushErr();
+        return ExitCode::OutOfRange;
+    }
+    const auto value = static_cast<std::int32_t>(number);
+
     RadioImage image;
     std::int32_t tuneTxTime = DefaultTxTimeIndex;
     if (!m_args.file.isEmpty()) {
         if (const ExitCode loaded = load(m_args.file, image, tuneTxTime);
             loaded != ExitCode::Success)
             return loaded;
-    }
-
-    // The windows' own rules for a committed value.
-    std::int32_t value = *number;
-    switch (named->kind) {
-    case NamedWord::Kind::Tune:
-        value = named->tune->clampToEdit(*number);
-        break;
-    case NamedWord::Kind::Squelch:
-        value
-            = *SquelchTable::commitText(QString::number(*number), image.ReadImageWord(named->word))
-                   .value;
-        break;
-    case NamedWord::Kind::TxTime:
-        if (*number < 1 || *number > TxTimeItems)
-            return usageError(tr("The transmit time must lie between 1 and 10 seconds."));
-        break;
-    case NamedWord::Kind::Raw:
-        break;
-    }
-    if (value != *number) {
-        Console::err() << tr("%1 is out of range; %2 is used instead.").arg(*number).arg(value)
-                       << '\n';
-        flushErr();
     }
 
     if (named->kind == NamedWord::Kind::TxTime)
@@ -579,7 +802,8 @@ ExitCode CliCommands::set()
         // The window sends with the item its list shows: the file's transmit time, or the one it
         // starts with.
         const int index = m_args.txSeconds ? *m_args.txSeconds - 1 : txTimeIndex(tuneTxTime);
-        if (const ExitCode sent = sendLive(*named, image, index); sent != ExitCode::Success) {
+        if (const ExitCode sent = sendLive(*named, image, index, value);
+            sent != ExitCode::Success) {
             if (!m_args.file.isEmpty()) {
                 Console::err() << tr("%1 was left as it is.")
                                       .arg(QDir::toNativeSeparators(m_args.file))
@@ -602,8 +826,8 @@ ExitCode CliCommands::set()
     return ExitCode::Success;
 }
 
-ExitCode CliCommands::sendLive(const NamedWord &named, const RadioImage &image,
-                               int txTimeIndex) const
+ExitCode CliCommands::sendLive(const NamedWord &named, const RadioImage &image, int txTimeIndex,
+                               std::int32_t value) const
 {
     const int com = comPort();
     // The live link drops a frame silently when the port cannot be opened; a script has to know.
@@ -611,7 +835,7 @@ ExitCode CliCommands::sendLive(const NamedWord &named, const RadioImage &image,
         QSerialPort probe;
         const PortOpenResult opened = openSerialPort(probe, com);
         if (!opened.ok()) {
-            Console::err() << portOpenReason(opened) << '\n'
+            Console::err() << PortDoctor::explain(opened) << '\n'
                            << tr("Nothing was sent to the radio.") << '\n';
             flushErr();
             return ExitCode::PortFailed;
@@ -625,9 +849,13 @@ ExitCode CliCommands::sendLive(const NamedWord &named, const RadioImage &image,
     state.ComPortNumber = com;
     ImageSession session(state);
     bool drained = false;
-    QObject::connect(
-        &session, &ImageSession::liveFrameFinished, &session,
-        [&drained](int, LiveFrameOutcome outcome) { drained = outcome == LiveFrameOutcome::Sent; });
+    int keyed = 0;
+    QObject::connect(&session, &ImageSession::liveFrameFinished, &session,
+                     [&](int, LiveFrameOutcome outcome) {
+                         drained = outcome == LiveFrameOutcome::Sent;
+                         // The frame's own command byte is what the radio acts on.
+                         keyed = LiveTune::keyedSeconds(session.liveLink().finishedFrame());
+                     });
     QEventLoop loop;
     QObject::connect(&session.liveLink(), &LiveTuneSender::idle, &loop, &QEventLoop::quit);
     if (named.kind == NamedWord::Kind::Squelch)
@@ -636,8 +864,21 @@ ExitCode CliCommands::sendLive(const NamedWord &named, const RadioImage &image,
         session.sendTuneValue(named.word);
     if (session.liveLinkBusy())
         loop.exec();
-    if (drained)
+    if (drained) {
+        if (keyed > 0)
+            Console::out() << tr("Sent %1 = %2 to the radio; the transmitter was keyed for %3 s.")
+                                  .arg(named.name)
+                                  .arg(value)
+                                  .arg(keyed)
+                           << '\n';
+        else
+            Console::out() << tr("Sent %1 = %2 to the radio; the transmitter was not keyed.")
+                                  .arg(named.name)
+                                  .arg(value)
+                           << '\n';
+        Console::out().flush();
         return ExitCode::Success;
+    }
     Console::err() << tr("The frame did not leave the port %1.").arg(portDeviceName(com)) << '\n';
     flushErr();
     return ExitCode::PortFailed;

@@ -25,9 +25,21 @@ public:
     ExitCode run();
 
     static QString usage();
+    // One command's synopsis and options; empty for a name that is no command.
+    static QString commandHelp(const QString &command);
 
 private:
+    struct CommandHelp
+    {
+        const char *name;
+        const char *text; // translated in the context CliCommands
+    };
+    static const QList<CommandHelp> &commandHelps();
+    static QString unknownCommand(const QString &command);
+    ExitCode printHelp(const QString &command) const;
+
     ExitCode ports();
+    ExitCode checkPorts();
     ExitCode read();
     // The write as the windows do it by default: read, keep, list, ask, write, read back.
     ExitCode safeWrite(const RadioImage &image, std::int32_t tuneTxTime);
@@ -46,7 +58,9 @@ private:
     ExitCode load(const QString &path, RadioImage &image, std::int32_t &tuneTxTime) const;
     ExitCode save(const QString &path, const RadioImage &image, std::int32_t tuneTxTime) const;
     ExitCode transfer(RadioImage &image, TransferKind kind) const;
-    ExitCode sendLive(const NamedWord &named, const RadioImage &image, int txTimeIndex) const;
+    // value: what the command line gave, for the line that says what was sent.
+    ExitCode sendLive(const NamedWord &named, const RadioImage &image, int txTimeIndex,
+                      std::int32_t value) const;
     int comPort() const;
 
     CliArguments m_args;

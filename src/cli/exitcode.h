@@ -4,8 +4,11 @@
 // answer from a cable that is not there.
 enum class ExitCode {
     Success = 0,
-    Usage = 1,        // the command line is wrong
-    NoAnswer = 2,     // the radio did not answer, or the transfer was given up
+    Usage = 1,    // the command line is wrong
+    NoAnswer = 2, // the radio did not answer, or the transfer was given up
+    // set: the value lies outside the range of its name; a script that mistyped it must not go
+    // on as if the radio had taken it.
+    OutOfRange = 2,
     FileRejected = 3, // a file could not be read, is not a radio data file, or could not be written
     PortFailed = 4,   // the COM port cannot be opened, or a frame did not leave it
     Differs = 5,      // verify and diff: the two images are not the same

@@ -4,6 +4,7 @@
 
 #include "climessages.h"
 #include "console.h"
+#include "portdoctor.h"
 #include "progressreport.h"
 #include "transferengine.h"
 
@@ -68,7 +69,7 @@ ExitCode TransferRun::run(TransferKind kind)
     if (!opened.ok()) {
         m_engine->stop();
         QTextStream &err = Console::err();
-        err << TransferTexts::reselectPort() << '\n' << portOpenReason(opened) << '\n';
+        err << TransferTexts::reselectPort() << '\n' << PortDoctor::explain(opened) << '\n';
         err.flush();
         return ExitCode::PortFailed;
     }
@@ -79,7 +80,8 @@ ExitCode TransferRun::run(TransferKind kind)
     if (success) {
         err << (isRead ? TransferTexts::readOk() : TransferTexts::writeOk()) << '\n';
     } else {
-        err << tr("The radio did not answer; the transfer was given up.") << '\n';
+        err << tr("The radio did not answer; the transfer was given up.") << '\n'
+            << PortDoctor::noAnswerAdvice(opened.device) << '\n';
         if (!isRead)
             err << tr("The radio may hold part of the new data: write it again before use.")
                 << '\n';

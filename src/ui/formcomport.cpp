@@ -1,16 +1,19 @@
 #include "formcomport.h"
 
 #include "appstate.h"
+#include "portdoctor.h"
 #include "portopen.h"
 #include "settingsmessage.h"
 #include "settingsstore.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -25,6 +28,9 @@ FormComPort::FormComPort(AppState &state, QWidget *parent)
     , LabelPortDetails(new QLabel(this))
     , LabelAdvice(new QLabel(this))
     , TextAccessCommand(new QLineEdit(this))
+    , LabelCheck(new QLabel(this))
+    , CommandCheck(new QPushButton(this))
+    , TextCheck(new QPlainTextEdit(this))
     , CommandOK(new QPushButton(this))
     , CommandCancel(new QPushButton(this))
 {
@@ -36,12 +42,17 @@ FormComPort::FormComPort(AppState &state, QWidget *parent)
     LabelPortDetails->setObjectName(QStringLiteral("LabelPortDetails"));
     LabelAdvice->setObjectName(QStringLiteral("LabelAdvice"));
     TextAccessCommand->setObjectName(QStringLiteral("TextAccessCommand"));
+    LabelCheck->setObjectName(QStringLiteral("LabelCheck"));
+    CommandCheck->setObjectName(QStringLiteral("CommandCheck"));
+    TextCheck->setObjectName(QStringLiteral("TextCheck"));
     CommandOK->setObjectName(QStringLiteral("CommandOK"));
     CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
 
     setWindowTitle(tr("Set COM"));
     LabelComPort->setText(tr("Comm Port"));
     CommandRefresh->setText(tr("&Refresh"));
+    LabelCheck->setText(tr("Check result"));
+    CommandCheck->setText(tr("C&heck Ports"));
     CommandOK->setText(tr("&OK"));
     CommandCancel->setText(tr("&Cancel"));
     CommandOK->setDefault(true);
@@ -53,6 +64,9 @@ FormComPort::FormComPort(AppState &state, QWidget *parent)
     LabelPortDetails->setAccessibleName(tr("What the system reports about the selected port"));
     LabelAdvice->setAccessibleName(tr("Advice"));
     TextAccessCommand->setAccessibleName(tr("Command that grants access to serial ports"));
+    LabelCheck->setAccessibleName(tr("Check result"));
+    CommandCheck->setAccessibleName(tr("Check why ports cannot be opened"));
+    TextCheck->setAccessibleName(tr("Check result"));
     CommandOK->setAccessibleName(tr("OK"));
     CommandCancel->setAccessibleName(tr("Cancel"));
 
@@ -74,6 +88,12 @@ FormComPort::FormComPort(AppState &state, QWidget *parent)
     TextAccessCommand->setMinimumWidth(metrics.horizontalAdvance(TextAccessCommand->text())
                                        + 4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
                                        + metrics.averageCharWidth() * 2);
+    LabelCheck->setBuddy(TextCheck);
+    // Read-only but selectable: the commands in it are meant to be copied into a terminal.
+    TextCheck->setReadOnly(true);
+    TextCheck->setMinimumHeight(metrics.lineSpacing() * 6);
+    LabelCheck->setVisible(false);
+    TextCheck->setVisible(false);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(LabelComPort, 0, 0);
@@ -83,19 +103,23 @@ FormComPort::FormComPort(AppState &state, QWidget *parent)
     grid->addWidget(LabelPortDetails, 2, 0, 1, 3);
     grid->addWidget(LabelAdvice, 3, 0, 1, 3);
     grid->addWidget(TextAccessCommand, 4, 0, 1, 3);
+    grid->addWidget(LabelCheck, 5, 0, 1, 3);
+    grid->addWidget(TextCheck, 6, 0, 1, 3);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(CommandCheck);
     buttons->addStretch();
     buttons->addWidget(CommandOK);
     buttons->addWidget(CommandCancel);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->addLayout(buttons, 7, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(6, 1);
     setMinimumWidth(420);
 
     showPorts(PortProbe::run());
 
     connect(ComboComPort, &QComboBox::currentIndexChanged, this, &FormComPort::showDevice);
     connect(CommandRefresh, &QPushButton::clicked, this, &FormComPort::CommandRefresh_Click);
+    connect(CommandCheck, &QPushButton::clicked, this, &FormComPort::CommandCheck_Click);
     connect(CommandOK, &QPushButton::clicked, this, &FormComPort::CommandOK_Click);
     connect(CommandCancel, &QPushButton::clicked, this, &FormComPort::CommandCancel_Click);
 }
@@ -160,6 +184,27 @@ void FormComPort::showDevice()
 void FormComPort::CommandRefresh_Click()
 {
     showPorts(PortProbe::run(), ComboComPort->currentData().toInt());
+}
+
+void FormComPort::CommandCheck_Click()
+{
+    const PortDoctor::Places places = PortDoctor::Places::system();
+    // A port the list still shows but whose device is gone was unplugged since it was listed.
+    QList<PortDoctor::Finding> found;
+    for (const int n : std::as_const(m_probe.ports)) {
+        const QString device = m_probe.devices.value(n);
+        if (!device.isEmpty() && !QFileInfo::exists(device))
+            found << PortDoctor::vanishedFinding(device);
+    }
+    found << PortDoctor::machineFindings(places);
+    QString text
+        = PortDoctor::checkText(PortDoctor::checkPorts(PortMap::load(), {}, places), found);
+    if (text.isEmpty())
+        text = PortProbe::noPortAdvice();
+    // Tabs line the columns up in a terminal; here they would only look like gaps.
+    TextCheck->setPlainText(text.trimmed().replace(QLatin1Char('\t'), QLatin1String("  ")));
+    LabelCheck->setVisible(true);
+    TextCheck->setVisible(true);
 }
 
 void FormComPort::CommandOK_Click()

@@ -7,6 +7,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 struct AppState;
 
@@ -21,6 +22,9 @@ public:
     void CommandCancel_Click();
     // Probes the ports again, for a cable plugged in while the dialog is open.
     void CommandRefresh_Click();
+    // Says for every port whose device is there why it can or cannot be opened, and what is
+    // wrong on the machine (an adapter without a driver), with the commands that fix it.
+    void CommandCheck_Click();
 
     // Lists the ports of a probe and selects the entry by the dialog's rule; preferred is the
     // number to keep selected when it is still listed (0: the port in use).
@@ -44,6 +48,9 @@ private:
     QLabel *LabelPortDetails;
     QLabel *LabelAdvice;
     QLineEdit *TextAccessCommand;
+    QLabel *LabelCheck;
+    QPushButton *CommandCheck;
+    QPlainTextEdit *TextCheck;
     QPushButton *CommandOK;
     QPushButton *CommandCancel;
 };

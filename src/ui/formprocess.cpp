@@ -3,6 +3,7 @@
 #include "appstate.h"
 #include "blockplan.h"
 #include "formcompare.h"
+#include "portdoctor.h"
 #include "portopenmessage.h"
 #include "radioimage.h"
 #include "savelogbutton.h"
@@ -154,6 +155,8 @@ void FormProcess::askRetry()
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(AppState::ApplicationTitle),
                     TransferTexts::retryQuestion(), QMessageBox::Retry | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("RetryQuestion"));
+    // The question alone leaves the technician guessing what to check before Retry.
+    box.setInformativeText(PortDoctor::noAnswerAdvice(portDeviceName(m_comPortNumber)));
     if (box.exec() == QMessageBox::Retry)
         m_engine->retry();
     else

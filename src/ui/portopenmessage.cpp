@@ -1,6 +1,7 @@
 #include "portopenmessage.h"
 
 #include "appstate.h"
+#include "portdoctor.h"
 
 #include <QMessageBox>
 
@@ -9,6 +10,6 @@ void showPortOpenFailure(QWidget *parent, const QString &message, const PortOpen
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(AppState::ApplicationTitle), message,
                     QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("PortOpenFailure"));
-    box.setInformativeText(portOpenReason(result));
+    box.setInformativeText(PortDoctor::explain(result));
     box.exec();
 }
