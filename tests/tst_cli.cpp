@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -337,20 +338,29 @@ void TstCli::silentRadioGivesExit2()
     QStringList arguments{command, path(QStringLiteral("kept.rdat"))};
     arguments << (command == QStringLiteral("read") ? QStringLiteral("--force")
                                                     : QStringLiteral("--direct"));
+    // Another program on the bench has the device open.
+    QProcess other;
+    other.setStandardInputFile(m_radio->devicePath());
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(other.waitForStarted());
+    const auto stopOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
     const Result r = cli(arguments, true);
     QCOMPARE(r.exitCode, 2);
     // The first try and ten repeats, then the question, answered Cancel: nobody is at the input.
     QCOMPARE(m_radio->requests().size(), 11);
     QVERIFY2(r.err.contains(QStringLiteral("Check connection!Retry or cancel? Cancel")),
              qPrintable(r.err));
-    // What to check, and who else has the device open (this test holds the radio's side).
+    // What to check, and who else has the device open.
     QVERIFY2(
         r.err.contains(
             QStringLiteral("The radio did not answer; the transfer was given up.\n"
                            "Check that the radio is switched on, that the cable is in the radio's "
                            "programming jack, and that the COM port is the one of the cable.\n"
-                           "The program tst_cli (process %1) has %2 open.")
-                .arg(QCoreApplication::applicationPid())
+                           "The program sleep (process %1) has %2 open.")
+                .arg(other.processId())
                 .arg(m_radio->devicePath())),
         qPrintable(r.err));
     QFile f(path(QStringLiteral("kept.rdat")));
@@ -1012,21 +1022,30 @@ void TstCli::portsWithoutAnyPortGives4()
              qPrintable(r.err));
 }
 
-// The test itself holds the simulated radio's device open, as another program on the bench
-// would; the check names it.
+// Another program on the bench holds the simulated radio's device open; the check names it, and
+// not this test, whose simulated radio made the device and is the far end of the line.
 void TstCli::portsCheckSaysWhatHoldsThePort()
 {
     const QString device = m_radio->devicePath();
+    QProcess other;
+    other.setStandardInputFile(device);
+    other.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(other.waitForStarted());
+    const auto stopOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
     const Result r = cli({QStringLiteral("ports"), QStringLiteral("--check"),
                           QStringLiteral("--com"), QString::number(SimCom)});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     QVERIFY2(lines.size() >= 2, qPrintable(r.out));
     QCOMPARE(lines.at(0), QStringLiteral("COM5\t%1\tcan be opened").arg(device));
-    QCOMPARE(lines.at(1), QStringLiteral("    The program tst_cli (process %1) has %2 open. Close "
+    QCOMPARE(lines.at(1), QStringLiteral("    The program sleep (process %1) has %2 open. Close "
                                          "it: two programs on one port take each other's bytes.")
-                              .arg(QCoreApplication::applicationPid())
+                              .arg(other.processId())
                               .arg(device));
+    QCOMPARE(lines.size(), 3);
     // Checking opens and closes the port; nothing reaches the radio.
     QVERIFY(m_radio->receivedBytes().isEmpty());
 

@@ -137,6 +137,16 @@ void TstPortDoctor::holdersAreNamed()
         QCOMPARE(found.at(1).name, QStringLiteral("ModemManager"));
     }
     QVERIFY(PortDoctor::holders(m_dir->filePath(QStringLiteral("ttyUSB1")), places()).isEmpty());
+
+    // On a pseudo-terminal, the program that made it is the far end of the line, not a second
+    // program on it; any other one is.
+    addProcess(1700, QStringLiteral("rq73-radio-sim"),
+               {QStringLiteral("/dev/ptmx"), QStringLiteral("/dev/pts/9")});
+    addProcess(1800, QStringLiteral("minicom"), {QStringLiteral("/dev/pts/9")});
+    QStringList onTheTerminal;
+    for (const PortDoctor::Holder &h : PortDoctor::holders(QStringLiteral("/dev/pts/9"), places()))
+        onTheTerminal << QStringLiteral("%1 %2").arg(h.pid).arg(h.name);
+    QCOMPARE(onTheTerminal, QStringList({"1600 bash", "1800 minicom"}));
 }
 
 void TstPortDoctor::holderFindingsGiveTheFix_data()

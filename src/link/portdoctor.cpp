@@ -124,13 +124,21 @@ QList<Holder> holders(const QString &device, const Places &places)
             continue;
         // Another user's descriptors cannot be read; such a holder stays unseen.
         const QDir fds(proc.filePath(entry + QLatin1String("/fd")));
+        bool holds = false;
+        bool ownsPseudoTerminal = false;
         for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
             const QString points = QFile::symLinkTarget(fds.filePath(fd));
-            if (points.isEmpty() || (points != device && points != target))
-                continue;
-            found.append({pid, readText(proc.filePath(entry + QLatin1String("/comm")))});
-            break;
+            if (points == QLatin1String("/dev/ptmx"))
+                ownsPseudoTerminal = true;
+            else if (!points.isEmpty() && (points == device || points == target))
+                holds = true;
         }
+        // The program that made a pseudo-terminal (a simulated radio, a network bridge) is the
+        // far end of the line, not a second program on it.
+        const bool pseudoTerminal = device.startsWith(QLatin1String("/dev/pts/"))
+                                    || target.startsWith(QLatin1String("/dev/pts/"));
+        if (holds && !(pseudoTerminal && ownsPseudoTerminal))
+            found.append({pid, readText(proc.filePath(entry + QLatin1String("/comm")))});
     }
     return found;
 }
