@@ -69,6 +69,7 @@ private slots:
     void badProceduresGive3_data();
     void badProceduresGive3();
     void reportsAndSavedFile();
+    void lateReadingIsNotTaken();
     void endingEarlyPutsEverythingBack_data();
     void endingEarlyPutsEverythingBack();
     void exampleProcedureRuns();
@@ -428,6 +429,30 @@ void TstAlignRun::exampleProcedureRuns()
     QCOMPARE(m_meter->commands(),
              (QStringList{QStringLiteral("CONF:FERR"), QStringLiteral("CONF:POW"),
                           QStringLiteral("CONF:FM:DEV")}));
+}
+
+void TstAlignRun::lateReadingIsNotTaken()
+{
+    // The transmitter is keyed for 1 s a try; the instrument replies after 1.3 s, within its own
+    // time-out but after the carrier has gone.
+    m_meter->setResponse([](int, qint32 v) { return 2.0 * (v - 40); });
+    m_meter->setSlowDelayMs(1300);
+    m_meter->setFaultPlan([](int) { return SimulatedMeter::Fault::Slow; });
+    const QByteArray procedure = R"({"name": "Late", "steps": [
+        {"value": "freq-adjust", "measure": "MEAS:FERR?", "target": 0, "low": -5, "high": 5,
+         "unit": "Hz", "tx": 1, "settle_ms": 5}]})";
+    const Result r = cli({QStringLiteral("align"), writeProcedure(procedure),
+                          QStringLiteral("--meter"), meterAddress()},
+                         {}, QStringLiteral("reply=3000"));
+    QCOMPARE(r.exitCode, 7);
+    QVERIFY2(r.err.contains(QStringLiteral("after the frame that keyed the transmitter for 1 s; it "
+                                           "is not taken.")),
+             qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("freq-adjust\t0 -> 0\tinstrument-fault\n"));
+    // One keyed try, then the value again without keying; nothing written.
+    QCOMPARE(frames(), QList<QByteArray>({hex("54554E45 12 0000 01 00000000"),
+                                          hex("54554E45 02 0000 01 00000000")}));
+    QCOMPARE(m_radio->requests().size(), 12);
 }
 
 void TstAlignRun::endingEarlyPutsEverythingBack_data()

@@ -319,6 +319,10 @@
         <source>The write is complete; the run was stopped after it.</source>
         <translation>写入已完成；校准在写入后停止。</translation>
     </message>
+    <message>
+        <source>The reading came %1 ms after the frame that keyed the transmitter for %2 s; it is not taken. Make settle_ms and the instrument&apos;s reply shorter, or tx longer.</source>
+        <translation>读数在使发射机发射 %2 秒的帧之后 %1 毫秒才到达，不予采用。请缩短 settle_ms 和仪器的应答时间，或加长 tx。</translation>
+    </message>
 </context>
 <context>
     <name>AlignStepResult</name>

@@ -208,8 +208,10 @@ void AlignRun::startStep(int index)
 
 void AlignRun::tryValue(std::int32_t value)
 {
-    sendLive(value, current().step.txSeconds,
-             [this] { m_settle->start(current().step.settleMs); });
+    sendLive(value, current().step.txSeconds, [this] {
+        m_keyed.start();
+        m_settle->start(current().step.settleMs);
+    });
 }
 
 void AlignRun::sendLive(std::int32_t value, int txSeconds, std::function<void()> then)
@@ -250,6 +252,22 @@ void AlignRun::onReply(const Instrument::Reading &reading)
         return;
     }
 
+    // A reading that came once the transmitter had stopped measured nothing the value did; it
+    // would pass for a dead transmitter's 0 W.
+    const qint64 keyedFor = m_keyed.elapsed();
+    if (s.step.txSeconds > 0 && keyedFor > s.step.txSeconds * 1000) {
+        const QString why
+            = tr("The reading came %1 ms after the frame that keyed the transmitter for %2 s; "
+                 "it is not taken. Make settle_ms and the instrument's reply shorter, or tx "
+                 "longer.")
+                  .arg(keyedFor)
+                  .arg(s.step.txSeconds);
+        emit message(tr("Step %1: %2").arg(m_stepIndex + 1).arg(why));
+        s.newValue = s.oldValue;
+        endStep(AlignStepResult::Outcome::InstrumentFault, why);
+        unwind(AlignRunResult::Outcome::InstrumentFault, why);
+        return;
+    }
     s.tries.append({m_lastSent, *reading.value});
     if (s.tries.size() == 1 && m_lastSent == s.oldValue)
         s.oldReading = *reading.value;

@@ -5,6 +5,7 @@
 #include "instrument.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -65,6 +66,8 @@ private:
     Options m_options;
     AlignRunResult m_result;
     QTimer *m_settle;
+    // Since the last try's frame left the port: a reading must come while it still keys.
+    QElapsedTimer m_keyed;
     QMetaObject::Connection m_replyConnection;
     int m_stepIndex = -1;
     std::int32_t m_lastSent = 0;
