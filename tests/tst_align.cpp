@@ -28,6 +28,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -86,6 +88,7 @@ private slots:
     void windowRunsAProcedure();
     void programRunGoesThroughTheSession();
     void stopPutsBackWhatItChanged();
+    void closingTheWindowPutsBackWhatItChanged();
     void badInputIsExplained_data();
     void badInputIsExplained();
     void windowSpeaksChinese();
@@ -444,6 +447,37 @@ void TstAlign::stopPutsBackWhatItChanged()
              qPrintable(table->item(0, 6)->text()));
     QVERIFY(window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->isEnabled());
     QVERIFY(!stop->isEnabled());
+}
+
+void TstAlign::closingTheWindowPutsBackWhatItChanged()
+{
+    TestProgram fixture(SimCom);
+    MDIFormMain &program = *fixture.window;
+    program.findChild<QAction *>(QStringLiteral("MenuAutoAlign"))->trigger();
+    auto *window = program.findChild<FormAutoAlign *>();
+    window->findChild<QLineEdit *>(QStringLiteral("TextInstrument"))
+        ->setText(QStringLiteral("tcp:127.0.0.1:%1").arg(m_meter->port()));
+    window->findChild<QLineEdit *>(QStringLiteral("TextProcedure"))
+        ->setText(writeProcedure(FreqProcedure));
+    // The technician closes the window while the second try keys the transmitter.
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    QVERIFY(sub);
+    connect(m_radio.get(), &SimulatedRadio::liveFrameReceived, sub, [sub](int index) {
+        if (index == 1)
+            sub->close();
+    });
+    window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!sub, RunLimitMs);
+    QVERIFY(program.session().waitForLiveLink(RunLimitMs));
+    m_radio->takeWaitingInput();
+    QList<QByteArray> frames;
+    for (const SimulatedRadio::LiveFrame &f : m_radio->liveFrames())
+        frames.append(f.frame);
+    QCOMPARE(frames, QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
+                                        hex("54554E45 22 0000 01 4B000000"),
+                                        hex("54554E45 02 0000 01 00000000")}));
+    QCOMPARE(program.session().word(0), 0);
+    QCOMPARE(program.session().keyedWord(), -1);
 }
 
 void TstAlign::badInputIsExplained_data()
