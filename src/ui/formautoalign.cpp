@@ -182,7 +182,7 @@ QSize FormAutoAlign::sizeHint() const
     // Room for every column of the step table with a reading and a short result in view.
     const QFontMetrics metrics(font());
     return QWidget::sizeHint().expandedTo(
-        QSize(metrics.averageCharWidth() * 110, metrics.height() * 30));
+        QSize(metrics.averageCharWidth() * 130, metrics.height() * 30));
 }
 
 void FormAutoAlign::previewProcedure()
