@@ -190,6 +190,12 @@ void TstAlign::addresses_data()
     QTest::newRow("tcp") << "tcp:192.168.1.20:5025" << true << true << "192.168.1.20" << 5025;
     QTest::newRow("tcp name") << "tcp:meter.lab:5025" << true << true << "meter.lab" << 5025;
     QTest::newRow("tcp IPv6") << "tcp:[::1]:5025" << true << true << "::1" << 5025;
+    QTest::newRow("VISA socket")
+        << "TCPIP0::192.168.1.20::5025::SOCKET" << true << true << "192.168.1.20" << 5025;
+    QTest::newRow("VISA socket, lower case")
+        << "tcpip::meter.lab::5025::socket" << true << true << "meter.lab" << 5025;
+    QTest::newRow("VISA instrument") << "TCPIP0::192.168.1.20::inst0::INSTR" << false << true
+                                     << "" << 0;
     QTest::newRow("serial, default speed")
         << "serial:/dev/ttyUSB3" << true << false << "/dev/ttyUSB3" << 9600;
     QTest::newRow("serial with speed")

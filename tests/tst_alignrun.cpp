@@ -245,6 +245,9 @@ void TstAlignRun::instrumentFaultsGive7_data()
     QTest::newRow("slow at the second")
         << 1 << SimulatedMeter::Fault::Slow << QList<QByteArray>{start, probe, back}
         << "The instrument did not reply.";
+    QTest::newRow("not a number at the second")
+        << 1 << SimulatedMeter::Fault::NotANumber << QList<QByteArray>{start, probe, back}
+        << "The instrument has no valid reading (it sent SCPI's \"not a number\", 9.91E37)";
     QTest::newRow("hangs up at the third")
         << 2 << SimulatedMeter::Fault::Hangup << QList<QByteArray>{start, probe, third, back}
         << "The connection to the instrument was lost.";

@@ -1752,10 +1752,6 @@ Do you want to save the changes?</source>
         <translation>“%1”：此端口没有对应的设备。</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not an instrument address: use tcp:HOST:PORT or serial:COMn[:BAUD].</source>
-        <translation>“%1”不是仪器地址：请使用 tcp:主机:端口 或 serial:COMn[:波特率]。</translation>
-    </message>
-    <message>
         <source>The instrument cannot be reached.</source>
         <translation>无法连接仪器。</translation>
     </message>
@@ -1770,6 +1766,18 @@ Do you want to save the changes?</source>
     <message>
         <source>The connection to the instrument was lost.</source>
         <translation>与仪器的连接已断开。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the port must be a number from 1 to 65535.</source>
+        <translation>“%1”：端口必须是 1 到 65535 之间的数字。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an instrument address: use tcp:HOST:PORT, TCPIP0::HOST::PORT::SOCKET or serial:COMn[:BAUD].</source>
+        <translation>“%1”不是仪器地址：请使用 tcp:主机:端口、TCPIP0::主机::端口::SOCKET 或 serial:COMn[:波特率]。</translation>
+    </message>
+    <message>
+        <source>The instrument has no valid reading (it sent SCPI&apos;s &quot;not a number&quot;, 9.91E37): check its input, range and mode.</source>
+        <translation>仪器没有有效读数（它发送了 SCPI 的“非数字”值 9.91E37）：请检查其输入、量程和模式。</translation>
     </message>
 </context>
 <context>

@@ -52,6 +52,20 @@ std::optional<Instrument::Address> Instrument::parseAddress(const QString &text,
         a.port = port;
         return a;
     }
+    // The form VISA gives a raw SCPI socket: TCPIP0::HOST::PORT::SOCKET.
+    static const QRegularExpression visaSocket(
+        QStringLiteral("^TCPIP\\d*::([^:]+)::(\\d+)::SOCKET$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = visaSocket.match(text); m.hasMatch()) {
+        bool ok = false;
+        const int port = m.captured(2).toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            return fail(tr("\"%1\": the port must be a number from 1 to 65535.").arg(text));
+        a.transport = Address::Transport::Tcp;
+        a.host = m.captured(1);
+        a.port = port;
+        return a;
+    }
     if (text.startsWith(QLatin1String("serial:"), Qt::CaseInsensitive)) {
         QString rest = text.mid(7);
         a.transport = Address::Transport::Serial;
@@ -76,8 +90,8 @@ std::optional<Instrument::Address> Instrument::parseAddress(const QString &text,
             return fail(tr("\"%1\": no device is known for this port.").arg(text));
         return a;
     }
-    return fail(tr("\"%1\" is not an instrument address: use tcp:HOST:PORT or "
-                   "serial:COMn[:BAUD].")
+    return fail(tr("\"%1\" is not an instrument address: use tcp:HOST:PORT, "
+                   "TCPIP0::HOST::PORT::SOCKET or serial:COMn[:BAUD].")
                     .arg(text));
 }
 
@@ -88,7 +102,7 @@ std::unique_ptr<Instrument> Instrument::create(const Address &address)
     return std::make_unique<SerialInstrument>(address.device, address.baud);
 }
 
-std::optional<double> Instrument::parseNumber(const QByteArray &line)
+std::optional<double> Instrument::numberIn(const QByteArray &line)
 {
     static const QRegularExpression number(QStringLiteral(
         "^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)(?:\\s*[A-Za-z%]{1,8})?\\s*$"));
@@ -97,7 +111,15 @@ std::optional<double> Instrument::parseNumber(const QByteArray &line)
         return std::nullopt;
     bool ok = false;
     const double value = m.captured(1).toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) >= ScpiNotANumber)
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> Instrument::parseNumber(const QByteArray &line)
+{
+    const std::optional<double> value = numberIn(line);
+    if (!value || std::abs(*value) >= ScpiNotANumber)
         return std::nullopt;
     return value;
 }
@@ -115,6 +137,9 @@ QString Instrument::faultText(Fault fault)
         return tr("The instrument's reply is not a reading.");
     case Fault::ConnectionLost:
         return tr("The connection to the instrument was lost.");
+    case Fault::NoValidReading:
+        return tr("The instrument has no valid reading (it sent SCPI's \"not a number\", "
+                  "9.91E37): check its input, range and mode.");
     }
     return {};
 }
@@ -180,6 +205,9 @@ void Instrument::onReadyRead()
     Reading reading;
     reading.value = value;
     reading.fault = value ? Fault::None : Fault::NotANumber;
+    // A reading as large as SCPI's "not a number" is the instrument saying it has none.
+    if (!value && numberIn(line))
+        reading.fault = Fault::NoValidReading;
     // Printable replies are shown as they came; anything else as bytes.
     bool printable = line.size() <= 60;
     for (const char c : std::as_const(line))

@@ -28,6 +28,7 @@ public:
         NoReply,        // no complete line within the time-out
         NotANumber,     // the line holds something other than one number
         ConnectionLost, // the other end went away
+        NoValidReading, // SCPI's "not a number" (9.91E37): the instrument measured nothing
     };
 
     struct Reading
@@ -58,6 +59,8 @@ public:
     // A reply's number: "5", "4.98", "+4.98000E+00", optionally followed by a unit ("5.0 W").
     // The SCPI "not a number" values (9.91E37 and above) are none.
     static std::optional<double> parseNumber(const QByteArray &line);
+    // The number a reply line holds, however large; empty when it holds none.
+    static std::optional<double> numberIn(const QByteArray &line);
     static QString faultText(Fault fault);
 
     ~Instrument() override;

@@ -166,6 +166,9 @@ void SimulatedMeter::answer(QTcpSocket *socket, const QByteArray &line)
     case Fault::Slow:
         QTimer::singleShot(m_slowDelayMs, socket, [socket, reply] { socket->write(reply); });
         break;
+    case Fault::NotANumber:
+        socket->write("+9.91000E+37\n");
+        break;
     case Fault::Hangup:
         m_buffers.remove(socket);
         socket->disconnectFromHost();

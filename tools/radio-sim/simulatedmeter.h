@@ -25,6 +25,7 @@ public:
         Garbage, // a line that is no number
         Slow,    // the right reply, after slowDelayMs
         Hangup,  // the connection is closed instead of answering
+        NotANumber, // SCPI's "not a number", 9.91E37: nothing measured
     };
 
     // The reading for a word when the radio holds value; the default response gives every kind
