@@ -382,6 +382,9 @@ void TstAlign::windowRunsAProcedure()
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     QCOMPARE(root[QStringLiteral("result")].toString(), QStringLiteral("passed"));
     QCOMPARE(root[QStringLiteral("written")].toBool(), true);
+    // Who measured: what the instrument answered to *IDN?.
+    QCOMPARE(root[QStringLiteral("instrument_idn")].toString(),
+             QStringLiteral("Norvane,SimMeter,0,1.0"));
 }
 
 void TstAlign::programRunGoesThroughTheSession()

@@ -323,6 +323,14 @@
         <source>The reading came %1 ms after the frame that keyed the transmitter for %2 s; it is not taken. Make settle_ms and the instrument&apos;s reply shorter, or tx longer.</source>
         <translation>读数在使发射机发射 %2 秒的帧之后 %1 毫秒才到达，不予采用。请缩短 settle_ms 和仪器的应答时间，或加长 tx。</translation>
     </message>
+    <message>
+        <source>Instrument: %1</source>
+        <translation>仪器：%1</translation>
+    </message>
+    <message>
+        <source>The instrument did not say what it is (*IDN?).</source>
+        <translation>仪器没有回答它是什么型号（*IDN?）。</translation>
+    </message>
 </context>
 <context>
     <name>AlignStepResult</name>

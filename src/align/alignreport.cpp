@@ -135,6 +135,7 @@ QJsonDocument toJson(const AlignRunResult &result)
     return QJsonDocument(QJsonObject{
         {QStringLiteral("procedure"), result.procedureName},
         {QStringLiteral("instrument"), result.instrument},
+        {QStringLiteral("instrument_idn"), result.instrumentIdentity},
         {QStringLiteral("started"), result.started.toString(Qt::ISODateWithMs)},
         {QStringLiteral("finished"), result.finished.toString(Qt::ISODateWithMs)},
         {QStringLiteral("result"), outcomeKey(result.outcome)},
@@ -231,8 +232,12 @@ QString toHtml(const AlignRunResult &result, const std::function<QString(int)> &
                         "padding:2px 6px}th{background:#eee}</style></head><body>")
              .arg(escaped(result.procedureName));
     h += QStringLiteral("<h1>%1</h1>").arg(escaped(result.procedureName));
+    const QString instrument
+        = result.instrumentIdentity.isEmpty()
+              ? result.instrument
+              : QStringLiteral("%1 (%2)").arg(result.instrumentIdentity, result.instrument);
     h += QStringLiteral("<p>%1: %2<br>%3: %4<br>%5: %6<br>%7: <b>%8</b>")
-             .arg(Texts::tr("Instrument"), escaped(result.instrument), Texts::tr("Started"),
+             .arg(Texts::tr("Instrument"), escaped(instrument), Texts::tr("Started"),
                   QLocale().toString(result.started, QLocale::ShortFormat), Texts::tr("Finished"),
                   QLocale().toString(result.finished, QLocale::ShortFormat), Texts::tr("Result"),
                   escaped(Texts::runOutcome(result.outcome)));

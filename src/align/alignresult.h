@@ -62,6 +62,8 @@ struct AlignRunResult
 
     QString procedureName;
     QString instrument;
+    // What the instrument said of itself (*IDN?); empty when it did not answer.
+    QString instrumentIdentity;
     QDateTime started;
     QDateTime finished;
     QList<AlignStepResult> steps;

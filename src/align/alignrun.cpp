@@ -80,6 +80,27 @@ void AlignRun::start()
     m_result.outcome = AlignRunResult::Outcome::Running;
     m_result.instrument = m_instrument.description();
     m_result.started = QDateTime::currentDateTime();
+    // Who measured goes into the record; an instrument that does not say is still used.
+    disconnect(m_replyConnection);
+    m_replyConnection = connect(
+        &m_instrument, &Instrument::replied, this, [this](const Instrument::Reading &reading) {
+            disconnect(m_replyConnection);
+            if (!m_running)
+                return;
+            if (reading.fault != Instrument::Fault::NoReply
+                && reading.fault != Instrument::Fault::ConnectionLost && !reading.detail.isEmpty())
+                m_result.instrumentIdentity = reading.detail;
+            if (!m_result.instrumentIdentity.isEmpty())
+                emit message(tr("Instrument: %1").arg(m_result.instrumentIdentity));
+            else
+                emit message(tr("The instrument did not say what it is (*IDN?)."));
+            readRadio();
+        });
+    m_instrument.query(QStringLiteral("*IDN?"));
+}
+
+void AlignRun::readRadio()
+{
     emit message(tr("Reading the whole radio..."));
     m_radio.readWholeRadio(guarded([this](const AlignRadio::Outcome &o) {
         if (!o.ok) {

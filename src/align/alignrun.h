@@ -45,6 +45,7 @@ signals:
     void finished(AlignRunResult::Outcome outcome);
 
 private:
+    void readRadio();
     void startStep(int index);
     void tryValue(std::int32_t value);
     void measure();
