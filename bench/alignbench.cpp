@@ -154,7 +154,9 @@ void stepFigures()
                              replyNs += timed.lastFrameDone.nsecsElapsed()
                                         - qint64(step.settleMs) * 1000000;
                          });
-        AlignRun alignRun(procedure, timed, *instrument, {false});
+        AlignRun::Options options;
+        options.writeAtEnd = false;
+        AlignRun alignRun(procedure, timed, *instrument, options);
         QElapsedTimer stepClock;
         qint64 stepNs = 0;
         QObject::connect(&alignRun, &AlignRun::stepChanged, &alignRun, [&](int) {

@@ -10,6 +10,7 @@
 #include "simulatedradio.h"
 #include "testdata.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 #include <algorithm>
@@ -404,6 +406,32 @@ void TstAlignRun::reportsAndSavedFile()
     }
     // --no-write: the radio's memory is as it was; the saved file holds the new value.
     QCOMPARE(m_radio->memoryWord(0), 0);
+
+    // The record says what it is about, who ran it where, and with what.
+    const Result r = cli({QStringLiteral("align"), procedure, QStringLiteral("--meter"),
+                          meterAddress(), QStringLiteral("--no-write"), QStringLiteral("--report"),
+                          path(QStringLiteral("r.json")), QStringLiteral("--dut-id"),
+                          QStringLiteral("SN 4711"), QStringLiteral("--operator"),
+                          QStringLiteral("Li Wei"), QStringLiteral("--station"),
+                          QStringLiteral("Bench 2")});
+    QCOMPARE(r.exitCode, 0);
+    QFile json(path(QStringLiteral("r.json")));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+    QCOMPARE(root[QStringLiteral("dut_id")].toString(), QStringLiteral("SN 4711"));
+    QCOMPARE(root[QStringLiteral("operator")].toString(), QStringLiteral("Li Wei"));
+    QCOMPARE(root[QStringLiteral("station")].toString(), QStringLiteral("Bench 2"));
+    QCOMPARE(root[QStringLiteral("procedure_file")].toString(), procedure);
+    QCOMPARE(root[QStringLiteral("procedure_sha256")].toString(),
+             QString::fromLatin1(
+                 QCryptographicHash::hash(freqProcedure(), QCryptographicHash::Sha256).toHex()));
+    QVERIFY(QUuid::fromString(root[QStringLiteral("report_id")].toString()).isNull() == false);
+    QVERIFY(root[QStringLiteral("software")].toString().startsWith(QStringLiteral("RQ73 Tune ")));
+    // Moments carry their offset from UTC.
+    static const QRegularExpression withOffset(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)$)"));
+    QVERIFY2(withOffset.match(root[QStringLiteral("started")].toString()).hasMatch(),
+             qPrintable(root[QStringLiteral("started")].toString()));
     QFile saved(path(QStringLiteral("after.rdat")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll().mid(16, 4), hex("28000000"));

@@ -248,6 +248,30 @@
         <source>This program cannot draw an HTML or PDF report.</source>
         <translation>本程序无法绘制 HTML 或 PDF 报告。</translation>
     </message>
+    <message>
+        <source>Radio</source>
+        <translation>对讲机</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作人员</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>工位</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>软件</translation>
+    </message>
+    <message>
+        <source>Procedure file</source>
+        <translation>校准流程文件</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>报告编号</translation>
+    </message>
 </context>
 <context>
     <name>AlignRun</name>
@@ -839,51 +863,6 @@ Prints the help of COMMAND, or without it the commands and options.
         <translation>已向对讲机发送 %1 = %2；发射机没有发射。</translation>
     </message>
     <message>
-        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
-                          [--save FILE] [--report FILE] [--com N]
-
-Aligns the radio with a measuring instrument: reads it, runs the
-steps of the procedure file and writes the tune data when every step
-passed.
-
-Options:
-  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
-  --no-write       leave the radio&apos;s memory as it was
-  --save FILE      keep what the run ended with in a data file
-  --report FILE    a report, JSON, HTML or PDF by the extension
-  --com N          use COM port N instead of the stored one
-
-A run that does not pass puts back every value it changed, with
-frames that do not key the transmitter, and writes nothing; Ctrl+C,
-SIGTERM and SIGHUP end it the same way.
-
-Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
-procedure file, 4 the port cannot be opened, 6 a step outside its
-limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
-SIGINT or SIGTERM.
-</source>
-        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
-                          [--save FILE] [--report FILE] [--com N]
-
-用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
-所有步骤合格后写入调谐数据。
-
-选项：
-  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
-  --no-write       保持对讲机的存储内容不变
-  --save FILE      把运行结束时的数据保存到数据文件
-  --report FILE    报告，按扩展名为 JSON、HTML 或 PDF
-  --com N          使用串口 N，而不是已保存的串口
-
-未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
-Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
-
-退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件有误，
-4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
-129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
-</translation>
-    </message>
-    <message>
         <source>Usage: rq73tune-cli COMMAND [ARGUMENTS] [OPTIONS]
 
 Commands:
@@ -985,6 +964,61 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
 4 串口无法打开，5 verify、diff 或写入后的回读发现差异，
 6 align：有步骤超出上下限，7 align：仪器故障，
 129、130、143 align：被 SIGHUP、SIGINT 或 SIGTERM 结束。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+                          [--dut-id ID] [--operator NAME]
+                          [--station NAME]
+
+Aligns the radio with a measuring instrument: reads it, runs the
+steps of the procedure file and writes the tune data when every step
+passed.
+
+Options:
+  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
+  --no-write       leave the radio&apos;s memory as it was
+  --save FILE      keep what the run ended with in a data file
+  --report FILE    a report, JSON, HTML or PDF by the extension
+  --com N          use COM port N instead of the stored one
+  --dut-id ID      the radio&apos;s identity, for the report
+  --operator NAME  who ran it, for the report
+  --station NAME   where it ran, for the report
+
+A run that does not pass puts back every value it changed, with
+frames that do not key the transmitter, and writes nothing; Ctrl+C,
+SIGTERM and SIGHUP end it the same way.
+
+Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
+procedure file, 4 the port cannot be opened, 6 a step outside its
+limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
+SIGINT or SIGTERM.
+</source>
+        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+                          [--dut-id ID] [--operator NAME]
+                          [--station NAME]
+
+用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
+所有步骤合格后写入调谐数据。
+
+选项：
+  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
+  --no-write       保持对讲机的存储内容不变
+  --save FILE      把运行结束时的数据保存到数据文件
+  --report FILE    报告，按扩展名为 JSON、HTML 或 PDF
+  --com N          使用串口 N，而不是已保存的串口
+  --dut-id ID      对讲机的标识，写入报告
+  --operator NAME  操作人员，写入报告
+  --station NAME   工位，写入报告
+
+未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
+Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
+
+退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件有误，
+4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
+129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
 </translation>
     </message>
 </context>

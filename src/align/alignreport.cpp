@@ -133,11 +133,22 @@ QJsonDocument toJson(const AlignRunResult &result)
         });
     }
     return QJsonDocument(QJsonObject{
+        {QStringLiteral("report_id"), result.reportId},
+        {QStringLiteral("software"), result.software},
+        {QStringLiteral("dut_id"), result.dutId},
+        {QStringLiteral("operator"), result.operatorName},
+        {QStringLiteral("station"), result.station},
         {QStringLiteral("procedure"), result.procedureName},
+        {QStringLiteral("procedure_file"), result.procedureFile},
+        {QStringLiteral("procedure_sha256"), result.procedureSha256},
         {QStringLiteral("instrument"), result.instrument},
         {QStringLiteral("instrument_idn"), result.instrumentIdentity},
-        {QStringLiteral("started"), result.started.toString(Qt::ISODateWithMs)},
-        {QStringLiteral("finished"), result.finished.toString(Qt::ISODateWithMs)},
+        // With the offset from UTC, so a record read elsewhere keeps its moment.
+        {QStringLiteral("started"), result.started.toOffsetFromUtc(result.started.offsetFromUtc())
+                                        .toString(Qt::ISODateWithMs)},
+        {QStringLiteral("finished"),
+         result.finished.toOffsetFromUtc(result.finished.offsetFromUtc())
+             .toString(Qt::ISODateWithMs)},
         {QStringLiteral("result"), outcomeKey(result.outcome)},
         {QStringLiteral("reason"), result.why},
         {QStringLiteral("written"), result.written},
@@ -241,6 +252,21 @@ QString toHtml(const AlignRunResult &result, const std::function<QString(int)> &
                   QLocale().toString(result.started, QLocale::ShortFormat), Texts::tr("Finished"),
                   QLocale().toString(result.finished, QLocale::ShortFormat), Texts::tr("Result"),
                   escaped(Texts::runOutcome(result.outcome)));
+    const std::pair<QString, QString> record[] = {
+        {Texts::tr("Radio"), result.dutId},
+        {Texts::tr("Operator"), result.operatorName},
+        {Texts::tr("Station"), result.station},
+        {Texts::tr("Software"), result.software},
+        {Texts::tr("Procedure file"),
+         result.procedureFile.isEmpty()
+             ? QString()
+             : QStringLiteral("%1 (SHA-256 %2)").arg(result.procedureFile, result.procedureSha256)},
+        {Texts::tr("Report"), result.reportId},
+    };
+    for (const auto &[label, value] : record) {
+        if (!value.isEmpty())
+            h += QStringLiteral("<br>%1: %2").arg(label, escaped(value));
+    }
     if (!result.why.isEmpty())
         h += QStringLiteral("<br>") + escaped(result.why);
     h += QStringLiteral("<br>%1</p>")

@@ -60,7 +60,15 @@ struct AlignRunResult
         Stopped,
     };
 
+    // The record's own identity and what it is about, for a report someone signs.
+    QString reportId;
+    QString software;
     QString procedureName;
+    QString procedureFile;
+    QString procedureSha256;
+    QString dutId;
+    QString operatorName;
+    QString station;
     QString instrument;
     // What the instrument said of itself (*IDN?); empty when it did not answer.
     QString instrumentIdentity;

@@ -3,7 +3,10 @@
 #include "alignsearch.h"
 #include "imagemap.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 
@@ -48,6 +51,10 @@ AlignRun::AlignRun(AlignProcedure procedure, AlignRadio &radio, Instrument &inst
     m_settle->setTimerType(Qt::PreciseTimer);
     connect(m_settle, &QTimer::timeout, this, &AlignRun::measure);
     m_result.procedureName = m_procedure.name;
+    m_result.procedureFile = m_options.procedureFile;
+    m_result.dutId = m_options.dutId;
+    m_result.operatorName = m_options.operatorName;
+    m_result.station = m_options.station;
     for (const AlignStep &step : std::as_const(m_procedure.steps)) {
         AlignStepResult s;
         s.step = step;
@@ -80,6 +87,12 @@ void AlignRun::start()
     m_result.outcome = AlignRunResult::Outcome::Running;
     m_result.instrument = m_instrument.description();
     m_result.started = QDateTime::currentDateTime();
+    m_result.reportId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_result.software = QStringLiteral("RQ73 Tune %1").arg(QCoreApplication::applicationVersion());
+    if (QFile file(m_options.procedureFile); !m_options.procedureFile.isEmpty()
+                                             && file.open(QIODevice::ReadOnly))
+        m_result.procedureSha256 = QString::fromLatin1(
+            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
     // Who measured goes into the record; an instrument that does not say is still used.
     disconnect(m_replyConnection);
     m_replyConnection = connect(

@@ -22,6 +22,12 @@ public:
     struct Options
     {
         bool writeAtEnd = true;
+        // For the record: the procedure's file (its SHA-256 is kept), the radio's identity, who
+        // ran it and where.
+        QString procedureFile;
+        QString dutId;
+        QString operatorName;
+        QString station;
     };
 
     AlignRun(AlignProcedure procedure, AlignRadio &radio, Instrument &instrument, Options options,

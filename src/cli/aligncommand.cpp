@@ -15,6 +15,7 @@
 #include "transferrun.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -98,7 +99,8 @@ ExitCode AlignCommand::run()
 {
     const QStringList allowed{QStringLiteral("--meter"), QStringLiteral("--no-write"),
                               QStringLiteral("--save"), QStringLiteral("--report"),
-                              QStringLiteral("--com")};
+                              QStringLiteral("--com"), QStringLiteral("--dut-id"),
+                              QStringLiteral("--operator"), QStringLiteral("--station")};
     if (m_args.positional.size() != 1)
         return usageError(
             QCoreApplication::translate("CliCommands", "Wrong number of arguments for \"%1\".")
@@ -169,6 +171,10 @@ ExitCode AlignCommand::run()
     radio.setBackup(BackupStore::defaultFolder(), DefaultTxTimeIndex);
     AlignRun::Options options;
     options.writeAtEnd = !m_args.noWrite;
+    options.procedureFile = QFileInfo(procedurePath).absoluteFilePath();
+    options.dutId = m_args.dutId;
+    options.operatorName = m_args.operatorName;
+    options.station = m_args.station;
     AlignRun run(*parsed.procedure, radio, *instrument, options);
     QObject::connect(&run, &AlignRun::message, &run, [&err](const QString &line) {
         err << line << '\n';

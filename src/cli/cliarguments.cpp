@@ -91,13 +91,15 @@ CliArguments CliArguments::parse(const QStringList &arguments)
         } else if (name == QLatin1String("--file")) {
             if (const std::optional<QString> text = value())
                 a.file = *text;
-        } else if (name == QLatin1String("--meter") || name == QLatin1String("--save")
-                   || name == QLatin1String("--report")) {
-            QString &target = name == QLatin1String("--meter")
-                                  ? a.meter
-                                  : (name == QLatin1String("--save") ? a.save : a.report);
+        } else if (QString *target = name == QLatin1String("--meter")      ? &a.meter
+                                     : name == QLatin1String("--save")     ? &a.save
+                                     : name == QLatin1String("--report")   ? &a.report
+                                     : name == QLatin1String("--dut-id")   ? &a.dutId
+                                     : name == QLatin1String("--operator") ? &a.operatorName
+                                     : name == QLatin1String("--station")  ? &a.station
+                                                                           : nullptr) {
             if (const std::optional<QString> text = value())
-                target = *text;
+                *target = *text;
         } else if (name == QLatin1String("--no-write")) {
             flag(a.noWrite);
         } else {

@@ -24,6 +24,10 @@ public:
     QString meter;
     QString save;
     QString report;
+    // align: who and what the report is about.
+    QString dutId;
+    QString operatorName;
+    QString station;
     bool noWrite = false;
     bool radio = false;
     bool json = false;

@@ -211,6 +211,8 @@ const QList<CliCommands::CommandHelp> &CliCommands::commandHelps()
          QT_TRANSLATE_NOOP("CliCommands",
                            "Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]\n"
                            "                          [--save FILE] [--report FILE] [--com N]\n"
+                           "                          [--dut-id ID] [--operator NAME]\n"
+                           "                          [--station NAME]\n"
                            "\n"
                            "Aligns the radio with a measuring instrument: reads it, runs the\n"
                            "steps of the procedure file and writes the tune data when every step\n"
@@ -222,6 +224,9 @@ const QList<CliCommands::CommandHelp> &CliCommands::commandHelps()
                            "  --save FILE      keep what the run ended with in a data file\n"
                            "  --report FILE    a report, JSON, HTML or PDF by the extension\n"
                            "  --com N          use COM port N instead of the stored one\n"
+                           "  --dut-id ID      the radio's identity, for the report\n"
+                           "  --operator NAME  who ran it, for the report\n"
+                           "  --station NAME   where it ran, for the report\n"
                            "\n"
                            "A run that does not pass puts back every value it changed, with\n"
                            "frames that do not key the transmitter, and writes nothing; Ctrl+C,\n"
