@@ -546,6 +546,10 @@ void TstAlign::windowSpeaksChinese()
              window->findChild<QLineEdit *>(QStringLiteral("TextInstrument")));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("LabelProcedure"))->buddy(),
              window->findChild<QLineEdit *>(QStringLiteral("TextProcedure")));
+    for (const char *name : {"Dut", "Operator", "Station"})
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label%1").arg(QLatin1String(name)))
+                     ->buddy(),
+                 window->findChild<QLineEdit *>(QStringLiteral("Text%1").arg(QLatin1String(name))));
 
     // The run and its report speak Chinese too.
     QSignalSpy finished(window.get(), &FormAutoAlign::runFinished);
@@ -634,6 +638,10 @@ void TstAlign::windowIsReadyToRun()
             = window->lastResult()->started.toString(QStringLiteral("yyyy-MM-dd-HHmm"));
         QCOMPARE(QFileInfo(window->proposedReportPath()).fileName(),
                  QStringLiteral("align-radio-7-%1.pdf").arg(stamp));
+        // A radio ID typed in the window names it rather than the data file.
+        window->findChild<QLineEdit *>(QStringLiteral("TextDut"))->setText(QStringLiteral("SN 12"));
+        QCOMPARE(QFileInfo(window->proposedReportPath()).fileName(),
+                 QStringLiteral("align-SN-12-%1.pdf").arg(stamp));
     }
     FormAutoAlign next([]() -> std::unique_ptr<AlignRadio> { return nullptr; });
     QCOMPARE(next.findChild<QLineEdit *>(QStringLiteral("TextInstrument"))->text(), instrument);

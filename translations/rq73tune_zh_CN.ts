@@ -1091,10 +1091,6 @@ Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
 <context>
     <name>FormAutoAlign</name>
     <message>
-        <source>&amp;Instrument:</source>
-        <translation>仪器(&amp;I)：</translation>
-    </message>
-    <message>
         <source>&amp;Browse...</source>
         <translation>浏览(&amp;B)...</translation>
     </message>
@@ -1249,6 +1245,38 @@ Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
     <message>
         <source>St&amp;art</source>
         <translation>开始(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Instru&amp;ment:</source>
+        <translation>仪器(&amp;M)：</translation>
+    </message>
+    <message>
+        <source>Radio &amp;ID:</source>
+        <translation>对讲机标识(&amp;I)：</translation>
+    </message>
+    <message>
+        <source>&amp;Operator:</source>
+        <translation>操作人员(&amp;O)：</translation>
+    </message>
+    <message>
+        <source>Statio&amp;n:</source>
+        <translation>工位(&amp;N)：</translation>
+    </message>
+    <message>
+        <source>Radio ID</source>
+        <translation>对讲机标识</translation>
+    </message>
+    <message>
+        <source>The radio&apos;s serial number or another name for it, for the report</source>
+        <translation>对讲机的序列号或其他名称，写入报告</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作人员</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>工位</translation>
     </message>
 </context>
 <context>

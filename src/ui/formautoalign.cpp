@@ -38,6 +38,8 @@ enum Column { ColValue, ColTarget, ColKeyed, ColTry, ColNow, ColReading, ColResu
 constexpr char InstrumentSetting[] = "AutoAlign/Instrument";
 constexpr char ProcedureSetting[] = "AutoAlign/Procedure";
 constexpr char ReportFolderSetting[] = "AutoAlign/ReportFolder";
+constexpr char OperatorSetting[] = "AutoAlign/Operator";
+constexpr char StationSetting[] = "AutoAlign/Station";
 constexpr char ShippedProcedure[] = "tx-alignment.json";
 
 QString number(double v)
@@ -63,12 +65,18 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     : QWidget(parent)
     , m_makeRadio(std::move(makeRadio))
     , m_instrumentTimeoutMs(Instrument::DefaultReplyTimeoutMs)
-    , LabelInstrument(new QLabel(tr("&Instrument:"), this))
+    , LabelInstrument(new QLabel(tr("Instru&ment:"), this))
     , TextInstrument(new QLineEdit(this))
     , LabelProcedure(new QLabel(tr("Pro&cedure:"), this))
     , TextProcedure(new QLineEdit(this))
     , CommandBrowse(new QPushButton(tr("&Browse..."), this))
     , CheckWrite(new QCheckBox(tr("Write the tune &data when every step passed"), this))
+    , LabelDut(new QLabel(tr("Radio &ID:"), this))
+    , TextDut(new QLineEdit(this))
+    , LabelOperator(new QLabel(tr("&Operator:"), this))
+    , TextOperator(new QLineEdit(this))
+    , LabelStation(new QLabel(tr("Statio&n:"), this))
+    , TextStation(new QLineEdit(this))
     , LabelPlan(new QLabel(this))
     , TableSteps(new QTableWidget(0, ColumnCount, this))
     , TextLog(new QPlainTextEdit(this))
@@ -83,6 +91,9 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
         {LabelInstrument, "LabelInstrument"}, {TextInstrument, "TextInstrument"},
         {LabelProcedure, "LabelProcedure"},   {TextProcedure, "TextProcedure"},
         {CommandBrowse, "CommandBrowse"},     {CheckWrite, "CheckWrite"},
+        {LabelDut, "LabelDut"},               {TextDut, "TextDut"},
+        {LabelOperator, "LabelOperator"},     {TextOperator, "TextOperator"},
+        {LabelStation, "LabelStation"},       {TextStation, "TextStation"},
         {LabelPlan, "LabelPlan"},             {TableSteps, "TableSteps"},
         {TextLog, "TextLog"},
         {LabelStatus, "LabelStatus"},         {CommandStart, "CommandStart"},
@@ -98,6 +109,14 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     TextProcedure->setAccessibleName(tr("Procedure"));
     LabelProcedure->setBuddy(TextProcedure);
     CommandBrowse->setAccessibleName(tr("Browse for a procedure"));
+    // For the report: which radio, who and where.
+    TextDut->setAccessibleName(tr("Radio ID"));
+    TextDut->setToolTip(tr("The radio's serial number or another name for it, for the report"));
+    LabelDut->setBuddy(TextDut);
+    TextOperator->setAccessibleName(tr("Operator"));
+    LabelOperator->setBuddy(TextOperator);
+    TextStation->setAccessibleName(tr("Station"));
+    LabelStation->setBuddy(TextStation);
     CheckWrite->setChecked(true);
     CheckWrite->setAccessibleName(tr("Write the tune data when every step passed"));
 
@@ -126,7 +145,15 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     fields->addWidget(LabelProcedure, 1, 0);
     fields->addWidget(TextProcedure, 1, 1);
     fields->addWidget(CommandBrowse, 1, 2);
-    fields->addWidget(CheckWrite, 2, 1, 1, 2);
+    auto *record = new QHBoxLayout;
+    for (const auto &[label, box] : {std::pair<QLabel *, QLineEdit *>{LabelDut, TextDut},
+                                     {LabelOperator, TextOperator},
+                                     {LabelStation, TextStation}}) {
+        record->addWidget(label);
+        record->addWidget(box, 1);
+    }
+    fields->addLayout(record, 2, 0, 1, 3);
+    fields->addWidget(CheckWrite, 3, 1, 1, 2);
     fields->setColumnStretch(1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(CommandStart);
@@ -150,6 +177,8 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     // The last run's instrument and procedure; the first time, the procedure that comes with
     // the program.
     TextInstrument->setText(setting(InstrumentSetting));
+    TextOperator->setText(setting(OperatorSetting));
+    TextStation->setText(setting(StationSetting));
     QString procedure = setting(ProcedureSetting);
     if (procedure.isEmpty() || !QFileInfo(procedure).isFile()) {
         const QString shipped = shippedProceduresFolder();
@@ -209,6 +238,8 @@ void FormAutoAlign::remember() const
     // Only a convenience: a store that cannot be written costs the user nothing but typing.
     QSettings settings = SettingsStore::openSettings();
     settings.setValue(QLatin1String(InstrumentSetting), TextInstrument->text().trimmed());
+    settings.setValue(QLatin1String(OperatorSetting), TextOperator->text().trimmed());
+    settings.setValue(QLatin1String(StationSetting), TextStation->text().trimmed());
     settings.setValue(QLatin1String(ProcedureSetting),
                       QFileInfo(TextProcedure->text().trimmed()).absoluteFilePath());
 }
@@ -254,6 +285,9 @@ void FormAutoAlign::setRunning(bool running)
     CommandSaveReport->setEnabled(!running && m_result.has_value());
     TextInstrument->setEnabled(!running);
     TextProcedure->setEnabled(!running);
+    TextDut->setEnabled(!running);
+    TextOperator->setEnabled(!running);
+    TextStation->setEnabled(!running);
     CommandBrowse->setEnabled(!running);
     CheckWrite->setEnabled(!running);
 }
@@ -337,6 +371,10 @@ void FormAutoAlign::onOpened()
     m_radio = m_makeRadio();
     AlignRun::Options options;
     options.writeAtEnd = CheckWrite->isChecked();
+    options.procedureFile = QFileInfo(TextProcedure->text().trimmed()).absoluteFilePath();
+    options.dutId = TextDut->text().trimmed();
+    options.operatorName = TextOperator->text().trimmed();
+    options.station = TextStation->text().trimmed();
     m_run = new AlignRun(*m_procedure, *m_radio, *m_instrument, options, this);
     connect(m_run, &AlignRun::message, this, &FormAutoAlign::log);
     connect(m_run, &AlignRun::stepChanged, this, &FormAutoAlign::showStep);
@@ -447,7 +485,10 @@ QString FormAutoAlign::proposedReportPath() const
     QString folder = setting(ReportFolderSetting);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString radio = m_radioName ? m_radioName() : QString();
+    // The radio's identity as typed, or the data file's name.
+    QString radio = TextDut->text().trimmed();
+    if (radio.isEmpty() && m_radioName)
+        radio = m_radioName();
     // Characters a file name cannot hold on some system become dashes.
     static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\s]+)"));
     radio.replace(unsafe, QStringLiteral("-"));

@@ -98,6 +98,12 @@ private:
     QLineEdit *TextProcedure;
     QPushButton *CommandBrowse;
     QCheckBox *CheckWrite;
+    QLabel *LabelDut;
+    QLineEdit *TextDut;
+    QLabel *LabelOperator;
+    QLineEdit *TextOperator;
+    QLabel *LabelStation;
+    QLineEdit *TextStation;
     QLabel *LabelPlan;
     QTableWidget *TableSteps;
     QPlainTextEdit *TextLog;
