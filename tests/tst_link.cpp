@@ -616,6 +616,11 @@ void TstLink::faultyRadio()
     const bool success = run.succeeded();
     if (qEnvironmentVariableIsSet("RQ73_SHOW_DEBUG"))
         qInfo().noquote() << lines(run.debug).join(QLatin1Char('\n'));
+    // The simulated radio shares this thread: on a loaded machine its stray reply can go out so
+    // late that it lands where the real answer belongs, which no reader of the line can tell
+    // from the answer. Such a run did not play the fault and judges nothing.
+    if (m_radio->strayCameLate())
+        QSKIP("the stray reply went out late: this machine was too busy to play the fault");
     if (outcome != Either)
         QCOMPARE(success, outcome == Succeeds);
     if (injected == Fault::Replaced && success) {

@@ -608,6 +608,7 @@ void SimulatedRadio::handleRequest(const QByteArray &frame)
             stray = readReply(request.firstWord, BlockPlan::nextBlockCount(c, request.count));
         }
         schedule(m_queueEndNs + StrayLeadNs, stray);
+        m_queue.last().timed = true;
         break;
     }
     case Fault::Babble: {
@@ -746,6 +747,8 @@ void SimulatedRadio::pump()
         Outgoing &item = m_queue.first();
         if (now < item.startNs)
             break;
+        if (item.timed && item.sent == 0 && now - item.startNs > StraySlackNs)
+            m_strayCameLate = true;
         qsizetype due = item.bytes.size();
         if (item.nsPerByte > 0)
             due = std::min<qsizetype>(due, (now - item.startNs) / item.nsPerByte);

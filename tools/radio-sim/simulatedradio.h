@@ -150,6 +150,10 @@ public:
     // Every byte the radio has put on the line, in order.
     const QByteArray &sentBytes() const { return m_sentBytes; }
     const QList<Request> &requests() const;
+    // A stray reply (Unasked) went out later than its moment by more than StraySlackNs: this
+    // process was too busy to play the fault as meant, so its outcome proves nothing.
+    bool strayCameLate() const { return m_strayCameLate; }
+    static constexpr qint64 StraySlackNs = 2'000'000;
     const QList<LiveFrame> &liveFrames() const;
     void clearRecords();
     // Takes what the tool has written and not yet been read, now rather than at the next turn of
@@ -177,6 +181,7 @@ private:
         qsizetype sent = 0;
         bool vanishAfter = false;
         bool dropOnRequest = false; // babble stops when the tool sends again
+        bool timed = false; // a stray reply whose moment is the fault itself
     };
 
     bool openTerminal();
@@ -237,4 +242,5 @@ private:
     QList<Outgoing> m_queue;
     QList<QPair<qint64, QByteArray>> m_noise; // when, in the clock's time, and what
     qint64 m_queueEndNs = 0;
+    bool m_strayCameLate = false;
 };
