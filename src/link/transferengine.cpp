@@ -436,14 +436,7 @@ bool TransferEngine::answerMayBeOdd() const
 {
     if (m_samples.isEmpty() || m_ackNs < 0)
         return false;
-    const qint64 usual = usualAnswerNs();
-    const qint64 margin = qint64(m_timings.oddAnswerMarginUs) * 1000;
-    if (answerNs() > 4 * usual + margin)
-        return true;
-    // Read after a busy spell, it may have come far sooner than this radio answers: a stranger
-    // with the real answer, or the radio's talk, close behind it.
-    const qint64 soonest = answerNs() - (m_ackNs - m_earliestAckNs);
-    return soonest < usual / 2 && soonest < usual - margin;
+    return answerNs() > 4 * usualAnswerNs() + qint64(m_timings.oddAnswerMarginUs) * 1000;
 }
 
 void TransferEngine::onListenTick()
