@@ -97,6 +97,8 @@ private slots:
 private:
     std::unique_ptr<FormAutoAlign> makeWindow();
     QString writeProcedure(const QByteArray &content);
+    // Every live frame the radio took, once it has read what is waiting.
+    QList<QByteArray> liveFrames();
 
     QTemporaryDir m_dir;
     RadioImage m_image;
@@ -141,6 +143,15 @@ std::unique_ptr<FormAutoAlign> TstAlign::makeWindow()
         ->setText(writeProcedure(FreqProcedure));
     window->show();
     return window;
+}
+
+QList<QByteArray> TstAlign::liveFrames()
+{
+    m_radio->takeWaitingInput();
+    QList<QByteArray> frames;
+    for (const SimulatedRadio::LiveFrame &f : m_radio->liveFrames())
+        frames.append(f.frame);
+    return frames;
 }
 
 QString TstAlign::writeProcedure(const QByteArray &content)
@@ -441,13 +452,9 @@ void TstAlign::stopPutsBackWhatItChanged()
     // The value went back to what the radio held before the run, with a frame that does not
     // key; several settle times later nothing more has gone out and nothing was written.
     QTest::qWait(100);
-    m_radio->takeWaitingInput();
-    QList<QByteArray> frames;
-    for (const SimulatedRadio::LiveFrame &f : m_radio->liveFrames())
-        frames.append(f.frame);
-    QCOMPARE(frames, QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
-                                        hex("54554E45 22 0000 01 4B000000"),
-                                        hex("54554E45 02 0000 01 00000000")}));
+    QCOMPARE(liveFrames(), QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
+                                            hex("54554E45 22 0000 01 4B000000"),
+                                            hex("54554E45 02 0000 01 00000000")}));
     QCOMPARE(m_image.ReadImageWord(0), 0);
     QCOMPARE(window->lastResult()->restored, true);
     QCOMPARE(m_radio->requests().size(), 12);
@@ -478,13 +485,9 @@ void TstAlign::closingTheWindowPutsBackWhatItChanged()
     window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(!sub, RunLimitMs);
     QVERIFY(program.session().waitForLiveLink(RunLimitMs));
-    m_radio->takeWaitingInput();
-    QList<QByteArray> frames;
-    for (const SimulatedRadio::LiveFrame &f : m_radio->liveFrames())
-        frames.append(f.frame);
-    QCOMPARE(frames, QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
-                                        hex("54554E45 22 0000 01 4B000000"),
-                                        hex("54554E45 02 0000 01 00000000")}));
+    QCOMPARE(liveFrames(), QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
+                                            hex("54554E45 22 0000 01 4B000000"),
+                                            hex("54554E45 02 0000 01 00000000")}));
     QCOMPARE(program.session().word(0), 0);
     QCOMPARE(program.session().keyedWord(), -1);
 }
