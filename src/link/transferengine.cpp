@@ -93,6 +93,7 @@ void TransferEngine::begin(int comPortNumber, TransferKind kind)
     m_samples.clear();
     m_wireVotes = 0;
     m_wireTimed = false;
+    m_lineTalks = false;
     m_succeeded = false;
     enterBlock(m_plan.firstBlock());
 }
@@ -244,6 +245,7 @@ void TransferEngine::sendRequest()
     m_unsureAnswer = false;
     m_allAcks = false;
     m_settleCut = false;
+    m_settled = false;
     m_requestWireNs = m_request.size() * WireNsPerByte;
     m_state = State::Awaiting;
     ++m_blockRequests;
@@ -320,7 +322,7 @@ void TransferEngine::takeBytes(const QByteArray &data)
         // next request, so none can run on into the next.
         if (m_operation == RequestOperation::Read && m_wireTimed
             && m_window.noiseBefore() > noiseBefore && earliest + WireNsPerByte < m_requestWireNs
-            && m_previous.single && !(m_previous.block == m_block)) {
+            && m_previous.single && !m_previous.settled && !(m_previous.block == m_block)) {
             m_previousIndicted = true;
             m_previous.window.append(data);
         }
@@ -339,12 +341,15 @@ void TransferEngine::takeBytes(const QByteArray &data)
             return;
         }
         m_listen->stop();
+        if (m_window.noiseBefore() > 0 || m_window.extraCount() > 0)
+            m_lineTalks = true;
         noteLineKind();
         m_oddAnswer = answerIsOdd();
         m_unsureAnswer = !m_oddAnswer && answerMayBeOdd();
         m_allAcks = isAllAcks(m_window.counted());
         if (settleFirst()) {
             m_state = State::Settling;
+            m_settled = true;
             armGuard(settleUs());
         } else {
             judgeWindow();
@@ -354,6 +359,7 @@ void TransferEngine::takeBytes(const QByteArray &data)
     case State::Settling:
         m_timer->stop();
         m_window.feed(data);
+        m_lineTalks = true;
         // A radio that keeps talking is not waited out: what it said is no answer.
         if (m_window.overflowed() || m_sinceSend.nsecsElapsed() >= settleLimitNs()) {
             m_settleCut = true;
@@ -366,6 +372,7 @@ void TransferEngine::takeBytes(const QByteArray &data)
     case State::Asking:
         // Shown before the next request. While quieting, the wait starts again, but a line that
         // talks for a whole reply time-out is not waited out.
+        m_lineTalks = true;
         if (m_noise.size() < ReplyWindow::MaxBytes)
             m_noise.append(data.first(
                 std::min<qsizetype>(data.size(), ReplyWindow::MaxBytes - m_noise.size())));
@@ -389,6 +396,12 @@ bool TransferEngine::settleFirst() const
     if (m_inDoubt || m_rechecking || m_window.extraCount() > 0 || m_oddAnswer || m_unsureAnswer
         || m_allAcks || answerIsEarly())
         return true;
+    // A line that talks on its own (bytes before the acknowledgement, after a reply, while
+    // quieting): whatever it says after the reply belongs in this window, where it is judged with
+    // it, not in the next one, where it would cast doubt on this block only after the next
+    // request is out.
+    if (m_lineTalks)
+        return true;
     // A write's answer is a single 0x06, which any stray acknowledgement matches: only the
     // silence after it tells it from a stream of them. Until the line is known to run at 115200
     // baud, nothing that follows a reply would give itself away by coming too soon, either.
@@ -411,7 +424,12 @@ qint64 TransferEngine::settleUs() const
                                     + m_window.expectedLength() * WireNsPerByte / 1000
                                     + m_timings.handOverUs,
                                 qint64(m_timings.replyTimeoutMs) * 1000);
-    const qint64 us = std::max<qint64>(2 * usualAnswerNs() / 1000, m_timings.handOverUs);
+    qint64 us = std::max<qint64>(2 * usualAnswerNs() / 1000, m_timings.handOverUs);
+    // On a line that talks out of turn, noise inside a reply pushes its last bytes past the
+    // counted end, and acknowledgements alone may be part of a stream: the window is judged once
+    // the line has stayed silent for longer than a USB adapter holds bytes back.
+    if (m_lineTalks)
+        us = std::max<qint64>(us, qint64(m_timings.quietMs) * 1000);
     return std::min<qint64>(us, qint64(m_timings.replyTimeoutMs) * 1000);
 }
 
@@ -562,7 +580,12 @@ void TransferEngine::judgeWindow()
     // An answer at an odd time that the line stayed silent after is still asked for again while
     // some earlier request has had no answer: that one's late answer can come in place of this
     // request's, which the radio may have missed.
-    const bool doubtful = evidence || m_window.extraCount() > 0 || (m_oddAnswer && owed)
+    // After a write's single acknowledgement, bytes with no other 0x06 among them (a carriage
+    // return, noise) cannot stand for another answer; after a read reply they may be its real
+    // end, pushed past the count by noise inside it.
+    const bool extraDoubt = m_window.extraCount() > 0
+                            && (m_operation == RequestOperation::Read || m_window.hasSecondReply());
+    const bool doubtful = evidence || extraDoubt || (m_oddAnswer && owed)
                           || m_allAcks || (owed && m_operation == RequestOperation::Write);
     // Whatever put this window in doubt may have been the real answer to the block before, if
     // that one was taken on one answer: it is asked once more after this one.
@@ -652,8 +675,8 @@ void TransferEngine::takeReply(QByteArrayView reply, bool single)
             m_image.WriteImageWord(m_block.firstWord + i, ReplyWindow::replyWord(reply, i));
     }
     m_tookAny = true;
-    const Taken taken{m_block, reply.toByteArray(), single && !m_rechecking, m_request,
-                      m_window.bytes()};
+    const Taken taken{m_block,   reply.toByteArray(), single && !m_rechecking,
+                      m_request, m_window.bytes(),    m_settled && !m_settleCut && m_lineTalks};
     if (m_operation == RequestOperation::Read && m_blockRequests > m_blockAnswers) {
         if (m_lateCopies.size() >= MaxLateCopies)
             m_lateCopies.removeFirst();
@@ -798,6 +821,15 @@ void TransferEngine::onGuardElapsed()
 
 void TransferEngine::onReplyTimeout()
 {
+    // A thread held up elsewhere may get to the time-out before bytes that came in time; they
+    // are read first, and may complete the reply or start the wait again.
+    if (m_port->isOpen()) {
+        m_port->waitForReadyRead(0);
+        if (m_port->isOpen() && m_port->error() == QSerialPort::TimeoutError)
+            m_port->clearError();
+        if (m_state != State::Awaiting || m_timer->isActive())
+            return;
+    }
     // Some serial layers keep a port whose device node has gone without reporting any error.
     if (m_port->isOpen() && deviceGone())
         loseDevice();

@@ -132,6 +132,9 @@ private:
         // Its request and window, with the bytes that turned up early in the next window.
         QByteArray request;
         QByteArray window;
+        // The line stayed silent after it for longer than an adapter holds bytes back: nothing
+        // in the next window is its end.
+        bool settled = false;
     };
 
     void begin(int comPortNumber, TransferKind kind);
@@ -218,7 +221,12 @@ private:
     bool m_oddAnswer = false; // the reply being settled came at an odd time
     bool m_unsureAnswer = false; // it was read late, after a gap in the ticks
     bool m_settleCut = false; // the line never fell silent after it
+    bool m_settled = false;   // it was judged only once the line fell silent
     bool m_allAcks = false;   // it is nothing but acknowledgements
+    // The line has talked when no reply was due (before an acknowledgement, after a reply, while
+    // quieting): a stream of acknowledgements may be what it says, and a USB adapter hands such a
+    // stream on in packets with silence between them.
+    bool m_lineTalks = false;
 
     RadioImage m_before; // the image as the transfer found it
     bool m_tookAny = false;

@@ -4,11 +4,13 @@
 #include "radioimage.h"
 #include "settingsstore.h"
 
+#include <QMetaObject>
 #include <QSettings>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <fcntl.h>
@@ -26,9 +28,8 @@ constexpr int WriteOperation = 5;
 constexpr int BabbleBytes = 600;
 // Over eight seconds at line speed: longer than the tool waits for any reply.
 constexpr int StormBytes = 100'000;
-// A byte due sooner than this is waited for by polling the event loop, so each byte leaves at its
-// own due time rather than on the next tick of a millisecond timer.
-constexpr qint64 PollBelowNs = 2'000'000;
+// A full terminal (nobody reads) is tried again this often.
+constexpr qint64 FullRetryNs = 1'000'000;
 
 QString systemError(const char *what)
 {
@@ -53,20 +54,25 @@ SimulatedRadio::SimulatedRadio(QObject *parent)
     , m_memory(MemorySize, '\0')
 {
     m_clock.start();
-    m_pumpTimer.setTimerType(Qt::PreciseTimer);
-    m_pumpTimer.setSingleShot(true);
-    connect(&m_pumpTimer, &QTimer::timeout, this, &SimulatedRadio::pump);
     openTerminal();
+    m_writer = std::thread([this] { writerLoop(); });
 }
 
 SimulatedRadio::~SimulatedRadio()
 {
+    {
+        const std::lock_guard lock(m_lock);
+        m_stopWriter = true;
+    }
+    m_wake.notify_all();
+    m_writer.join();
     unregisterComPort();
     closeTerminal();
 }
 
 bool SimulatedRadio::isOpen() const
 {
+    const std::lock_guard lock(m_lock);
     return m_masterFd >= 0;
 }
 
@@ -291,7 +297,26 @@ const QByteArray &SimulatedRadio::receivedBytes() const
 
 qint64 SimulatedRadio::sentByteCount() const
 {
+    const std::lock_guard lock(m_lock);
     return m_sent;
+}
+
+QByteArray SimulatedRadio::sentBytes() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_sentBytes;
+}
+
+bool SimulatedRadio::strayCameLate() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_strayCameLate;
+}
+
+qint64 SimulatedRadio::behindNs() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_behindNs;
 }
 
 const QList<SimulatedRadio::Request> &SimulatedRadio::requests() const
@@ -307,9 +332,13 @@ const QList<SimulatedRadio::LiveFrame> &SimulatedRadio::liveFrames() const
 void SimulatedRadio::clearRecords()
 {
     m_received.clear();
-    m_sent = 0;
-    m_sentBytes.clear();
-    m_noise.clear();
+    {
+        const std::lock_guard lock(m_lock);
+        m_sent = 0;
+        m_sentBytes.clear();
+        m_noise.clear();
+        m_behindNs = 0;
+    }
     m_requests.clear();
     m_liveFrames.clear();
     m_stale.clear();
@@ -343,12 +372,17 @@ bool SimulatedRadio::reappear(bool sameDevice)
         };
         QList<Spare> spares;
         for (int i = 0; i < 8 && m_devicePath != m_lastDevicePath; ++i) {
-            spares.append({m_masterFd, m_heldSlaveFd, m_notifier});
+            {
+                const std::lock_guard lock(m_lock);
+                spares.append({m_masterFd, m_heldSlaveFd, m_notifier});
+                m_masterFd = -1;
+            }
             m_notifier = nullptr;
-            m_masterFd = m_heldSlaveFd = -1;
+            m_heldSlaveFd = -1;
             if (!openTerminal()) {
                 // Keep the last one that opened.
                 const Spare last = spares.takeLast();
+                const std::lock_guard lock(m_lock);
                 m_masterFd = last.master;
                 m_heldSlaveFd = last.slave;
                 m_notifier = last.notifier;
@@ -404,7 +438,10 @@ bool SimulatedRadio::openTerminal()
     ::fcntl(master, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave, F_SETFD, FD_CLOEXEC);
 
-    m_masterFd = master;
+    {
+        const std::lock_guard lock(m_lock);
+        m_masterFd = master;
+    }
     m_heldSlaveFd = slave;
     m_devicePath = path;
     m_errorString.clear();
@@ -415,8 +452,16 @@ bool SimulatedRadio::openTerminal()
 
 void SimulatedRadio::closeTerminal()
 {
-    m_pumpTimer.stop();
-    m_queue.clear();
+    int master = -1;
+    {
+        // What was still to go out goes with the line.
+        const std::lock_guard lock(m_lock);
+        m_queue.clear();
+        m_queueEndNs = 0;
+        m_vanishDue = false;
+        master = m_masterFd;
+        m_masterFd = -1;
+    }
     m_pending.clear();
     if (m_notifier) {
         // This may run inside the notifier's own signal (a slot of requestReceived).
@@ -424,11 +469,10 @@ void SimulatedRadio::closeTerminal()
         m_notifier->deleteLater();
         m_notifier = nullptr;
     }
-    if (m_masterFd >= 0)
-        ::close(m_masterFd);
+    if (master >= 0)
+        ::close(master);
     if (m_heldSlaveFd >= 0)
         ::close(m_heldSlaveFd);
-    m_masterFd = -1;
     m_heldSlaveFd = -1;
     if (!m_devicePath.isEmpty())
         m_lastDevicePath = m_devicePath;
@@ -496,6 +540,7 @@ void SimulatedRadio::handleRequest(const QByteArray &frame)
     const int index = static_cast<int>(m_requests.size());
     m_requests.append(request);
 
+    std::unique_lock lock(m_lock);
     // Talk that stops at a request stops when the radio has heard it: at line speed, only after
     // the request's last byte.
     const qint64 heardNs = m_clock.nsecsElapsed() + (m_paced ? frame.size() * nsPerByte() : 0);
@@ -550,10 +595,8 @@ void SimulatedRadio::handleRequest(const QByteArray &frame)
     switch (fault) {
     case Fault::None:
         schedule(start, dressed(reply, index));
-        if (m_line == Line::LateNoise) {
+        if (m_line == Line::LateNoise)
             m_noise.append({m_queueEndNs + LateNoiseNs, QByteArray("\xFE\x00\xFF", 3)});
-            pump();
-        }
         break;
     case Fault::Silent:
         break;
@@ -635,6 +678,8 @@ void SimulatedRadio::handleRequest(const QByteArray &frame)
         break;
     }
     }
+    lock.unlock();
+    wakeWriter();
     emit requestReceived(index);
 }
 
@@ -727,15 +772,15 @@ void SimulatedRadio::schedule(qint64 startNs, const QByteArray &bytes, bool vani
     item.dropOnRequest = dropOnRequest;
     m_queueEndNs = item.startNs + item.nsPerByte * bytes.size();
     m_queue.append(item);
-    pump();
 }
 
-void SimulatedRadio::pump()
+qint64 SimulatedRadio::pumpLocked(qint64 now)
 {
-    const qint64 now = m_clock.nsecsElapsed();
-    bool full = false;
+    if (m_masterFd < 0 || m_vanishDue)
+        return -1;
     // Noise on the line waits for nobody: it lands between, or inside, whatever is going out.
-    while (!m_noise.isEmpty() && m_noise.first().first <= now && m_masterFd >= 0) {
+    while (!m_noise.isEmpty() && m_noise.first().first <= now) {
+        m_behindNs = std::max(m_behindNs, now - m_noise.first().first);
         const QByteArray bytes = m_noise.takeFirst().second;
         const ssize_t n = ::write(m_masterFd, bytes.constData(), size_t(bytes.size()));
         if (n > 0) {
@@ -743,12 +788,14 @@ void SimulatedRadio::pump()
             m_sent += n;
         }
     }
-    while (!m_queue.isEmpty() && m_masterFd >= 0) {
+    while (!m_queue.isEmpty()) {
         Outgoing &item = m_queue.first();
         if (now < item.startNs)
             break;
         if (item.timed && item.sent == 0 && now - item.startNs > StraySlackNs)
             m_strayCameLate = true;
+        if (item.sent < item.bytes.size())
+            m_behindNs = std::max(m_behindNs, now - (item.startNs + item.sent * item.nsPerByte));
         qsizetype due = item.bytes.size();
         if (item.nsPerByte > 0)
             due = std::min<qsizetype>(due, (now - item.startNs) / item.nsPerByte);
@@ -764,12 +811,11 @@ void SimulatedRadio::pump()
             } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
                 // The terminal is broken; what is queued can never go out.
                 m_queue.clear();
-                m_pumpTimer.stop();
-                return;
+                m_noise.clear();
+                return -1;
             } else {
                 // The terminal's buffer is full (nobody reads): try again a little later.
-                full = true;
-                break;
+                return now + FullRetryNs;
             }
         }
         if (item.sent < item.bytes.size())
@@ -777,11 +823,35 @@ void SimulatedRadio::pump()
         const bool vanishNow = item.vanishAfter;
         m_queue.removeFirst();
         if (vanishNow) {
-            vanish();
-            return;
+            // The cable is pulled in the caller's thread, where the terminal and its notifier
+            // live; nothing more goes out meanwhile.
+            m_vanishDue = true;
+            QMetaObject::invokeMethod(this, &SimulatedRadio::vanish, Qt::QueuedConnection);
+            return -1;
         }
     }
-    armPump(now, full);
+    qint64 due = m_queue.isEmpty() ? -1 : nextDueNs();
+    if (!m_noise.isEmpty())
+        due = due < 0 ? m_noise.first().first : std::min(due, m_noise.first().first);
+    return due;
+}
+
+void SimulatedRadio::wakeWriter()
+{
+    m_wake.notify_all();
+}
+
+void SimulatedRadio::writerLoop()
+{
+    std::unique_lock lock(m_lock);
+    while (!m_stopWriter) {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 due = pumpLocked(now);
+        if (due < 0)
+            m_wake.wait(lock);
+        else if (due > now)
+            m_wake.wait_for(lock, std::chrono::nanoseconds(due - now));
+    }
 }
 
 qint64 SimulatedRadio::nextDueNs() const
@@ -792,19 +862,3 @@ qint64 SimulatedRadio::nextDueNs() const
     return item.startNs + (item.sent + 1) * item.nsPerByte;
 }
 
-void SimulatedRadio::armPump(qint64 now, bool terminalFull)
-{
-    if ((m_queue.isEmpty() && m_noise.isEmpty()) || m_masterFd < 0) {
-        m_pumpTimer.stop();
-        return;
-    }
-    if (terminalFull) {
-        m_pumpTimer.start(1);
-        return;
-    }
-    qint64 due = m_queue.isEmpty() ? m_noise.first().first : nextDueNs();
-    if (!m_noise.isEmpty())
-        due = std::min(due, m_noise.first().first);
-    const qint64 wait = due - now;
-    m_pumpTimer.start(wait < PollBelowNs ? 0 : static_cast<int>(wait / 1'000'000) - 1);
-}

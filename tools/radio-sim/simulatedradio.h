@@ -7,13 +7,18 @@
 #include <QString>
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 class QSocketNotifier;
 
 // A radio on the far end of a pseudo-terminal, for tests, the benchmark and manual runs. It keeps
 // its own 2048-byte memory, answers read and write requests, records live tune frames and can
-// pace its replies at 115200 baud or misbehave on purpose. It runs in the caller's event loop.
+// pace its replies at 115200 baud or misbehave on purpose. It hears requests in the caller's event
+// loop; what it says goes out from a thread of its own, at each byte's time, however busy the
+// caller's thread is (a tool in the same process would otherwise hold up the line it is judging).
 class SimulatedRadio : public QObject
 {
     Q_OBJECT
@@ -148,11 +153,15 @@ public:
     const QByteArray &receivedBytes() const;
     qint64 sentByteCount() const;
     // Every byte the radio has put on the line, in order.
-    const QByteArray &sentBytes() const { return m_sentBytes; }
+    QByteArray sentBytes() const;
     const QList<Request> &requests() const;
     // A stray reply (Unasked) went out later than its moment by more than StraySlackNs: this
     // process was too busy to play the fault as meant, so its outcome proves nothing.
-    bool strayCameLate() const { return m_strayCameLate; }
+    bool strayCameLate() const;
+    // How far behind its schedule the radio's output fell at worst. A machine too busy to run
+    // its writer in time leaves gaps in what should be one stream of bytes, which plays another
+    // line than the one asked for.
+    qint64 behindNs() const;
     static constexpr qint64 StraySlackNs = 2'000'000;
     const QList<LiveFrame> &liveFrames() const;
     void clearRecords();
@@ -200,8 +209,10 @@ private:
     // pacing: nanoseconds per byte; -1 for the radio's own pacing.
     void schedule(qint64 startNs, const QByteArray &bytes, bool vanishAfter = false,
                   bool dropOnRequest = false, qint64 pacing = -1);
-    void pump();
-    void armPump(qint64 now, bool terminalFull);
+    // Puts out what is due; the caller holds m_lock. Returns when the next byte is due, or -1.
+    qint64 pumpLocked(qint64 now);
+    void wakeWriter();
+    void writerLoop();
     qint64 nextDueNs() const;
     qint64 nsPerByte() const;
     void withdrawComPort();
@@ -238,9 +249,16 @@ private:
     QList<LiveFrame> m_liveFrames;
 
     QElapsedTimer m_clock;
-    QTimer m_pumpTimer;
+    // What goes out, and the terminal it goes to, are shared with the writer thread: m_lock
+    // guards the queue, the noise, the sent bytes and the master's descriptor.
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopWriter = false;
+    bool m_vanishDue = false; // the writer has reached a vanishing point: nothing more goes out
     QList<Outgoing> m_queue;
     QList<QPair<qint64, QByteArray>> m_noise; // when, in the clock's time, and what
     qint64 m_queueEndNs = 0;
     bool m_strayCameLate = false;
+    qint64 m_behindNs = 0;
+    std::thread m_writer;
 };
