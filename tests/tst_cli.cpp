@@ -188,14 +188,19 @@ RadioImage TstCli::pattern(int seed)
 void TstCli::readEqualsTheRadio_data()
 {
     QTest::addColumn<bool>("fileExists");
-    QTest::newRow("new file") << false;
+    QTest::addColumn<bool>("noBackup");
+    QTest::newRow("new file") << false << false;
     // What a transfer never brings back stays as the file had it.
-    QTest::newRow("file already there") << true;
+    QTest::newRow("file already there") << true << false;
+    QTest::newRow("no backup") << false << true;
 }
 
 void TstCli::readEqualsTheRadio()
 {
     QFETCH(bool, fileExists);
+    QFETCH(bool, noBackup);
+    // Only this read's backup is in the folder.
+    QVERIFY(QDir(dataHome()).removeRecursively());
     const RadioImage before = pattern(-50);
     if (fileExists)
         writeFile(QStringLiteral("radio.rdat"), before, 2);
@@ -214,6 +219,8 @@ void TstCli::readEqualsTheRadio()
         QCOMPARE(readFile(QStringLiteral("radio.rdat")), before);
         arguments << QStringLiteral("--force");
     }
+    if (noBackup)
+        arguments << QStringLiteral("--no-backup");
     const Result r = cli(arguments);
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.contains(QStringLiteral("Complete:100%\n")), qPrintable(r.err));
@@ -232,6 +239,30 @@ void TstCli::readEqualsTheRadio()
     }
     QCOMPARE(tx, fileExists ? 2 : 5);
     QCOMPARE(m_radio->requests().size(), 12);
+
+    // A copy of the radio's data in the backups folder, as a read in the window keeps, named in
+    // the messages; none with --no-backup.
+    QDirIterator found(dataHome(), {QStringLiteral("*_full-read.rdat")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    if (noBackup) {
+        QVERIFY(!found.hasNext());
+        QVERIFY(!r.err.contains(QStringLiteral("backup")));
+        return;
+    }
+    QVERIFY(found.hasNext());
+    const QString backup = found.next();
+    QVERIFY(!found.hasNext());
+    QVERIFY2(r.err.contains(QStringLiteral("The radio's data is also kept in the backup ")
+                            + backup + QLatin1Char('.')),
+             qPrintable(r.err));
+    RadioImage kept;
+    std::int32_t keptTx = 0;
+    QVERIFY(ReadFromFile(backup, kept, keptTx).ok());
+    for (int w = 0; w < RadioImage::WordCount; ++w) {
+        if (transferred(w))
+            QCOMPARE(kept.ReadImageWord(w), m_radio->memoryWord(w));
+    }
+    QVERIFY(QFile::remove(backup));
 }
 
 void TstCli::writeReachesTheRadio()
@@ -1073,8 +1104,9 @@ void TstCli::commandHelp_data()
             << QString::fromLatin1(notListed);
     };
     row("ports", "True", "Usage: rq73tune-cli ports [--check [--com N]]", "--check", "--tx");
-    row("read", "True", "Usage: rq73tune-cli read FILE [--force] [--com N] [--retries N]",
-        "--force", "--json");
+    row("read", "True",
+        "Usage: rq73tune-cli read FILE [--force] [--no-backup] [--com N] [--retries N]",
+        "--no-backup", "--json");
     row("write", "True", "Usage: rq73tune-cli write FILE [--yes|--direct] [--com N] [--retries N]",
         "--direct", "--force");
     row("verify", "True", "Usage: rq73tune-cli verify FILE [--com N] [--retries N]", "--retries",

@@ -394,9 +394,8 @@ void TstLink::realLines()
     const TransferKind kind = isRead ? TransferKind::FullRead : TransferKind::FullWrite;
 
     // Room for a busy machine: nothing here should time out, and an answer at an odd time
-    // costs one reply time-out of silence. A line that talks is judged after 20 ms of silence,
-    // past any pause of a loaded machine's scheduler.
-    Watched run(image, timings(200, 20));
+    // costs one reply time-out of silence.
+    Watched run(image, timings(200, TransferTimings().quietMs));
     QVERIFY(run.engine.start(SimCom, kind).ok());
     QVERIFY(waitForCount(run.finished, 1));
     if (qEnvironmentVariableIsSet("RQ73_SHOW_DEBUG"))
@@ -634,6 +633,11 @@ void TstLink::faultyRadio()
     // from the answer. Such a run did not play the fault and judges nothing.
     if (m_radio->strayCameLate())
         QSKIP("the stray reply went out late: this machine was too busy to play the fault");
+    // Held up, the radio leaves gaps inside what it says back to back (a reply and its copy, a
+    // copy and the next answer), each long enough to pass for the silence that ends a reply:
+    // that is another line, on which the fault's copy can pass for the next block's answer.
+    if (m_radio->behindNs() > LineSlackNs)
+        QSKIP("the radio fell behind its schedule: this machine was too busy to play the fault");
     if (outcome != Either)
         QCOMPARE(success, outcome == Succeeds);
     if (injected == Fault::Replaced && success) {

@@ -1157,10 +1157,12 @@ void TstUi::retryAfterTheQuestionCarriesOn()
     process.exec();
     QCOMPARE(seen.result, QStringLiteral("Read Data OK"));
     QCOMPARE(seen.lines.count(QStringLiteral("No Data")), 11);
-    QCOMPARE(radio.requests().size(), 11 + 12); // Retry carries on with the same block
     QVERIFY(process.succeeded());
     for (int w = 0; w < 280; ++w)
         QCOMPARE(state.image.ReadImageWord(w), transferredWord(w) ? radio.memoryWord(w) : 0);
+    if (radio.behindNs() > timings.replyTimeoutMs * 1'000'000LL / 2)
+        QSKIP("the radio was held up for half a reply time-out: this machine was too busy");
+    QCOMPARE(radio.requests().size(), 11 + 12); // Retry carries on with the same block
 }
 
 void TstUi::escapeWaitsForTheTransfer()

@@ -648,34 +648,6 @@ Exit codes: 0 a port can be opened (with --com: port N can),
 </translation>
     </message>
     <message>
-        <source>Usage: rq73tune-cli read FILE [--force] [--com N] [--retries N]
-
-Reads the whole radio into the data file FILE.
-
-Options:
-  --force      replace FILE when it is already there; what no
-               transfer brings back is kept from it
-  --com N      use COM port N instead of the stored one
-  --retries N  when a block keeps failing, answer Retry N times,
-               then Cancel
-
-Exit codes: 0 read, 2 the radio does not answer or FILE is already
-there without --force, 3 FILE rejected, 4 the port cannot be opened.
-</source>
-        <translation>用法：rq73tune-cli read FILE [--force] [--com N] [--retries N]
-
-读取整个对讲机，存入数据文件 FILE。
-
-选项：
-  --force      FILE 已存在时替换它；传输带不回来的内容保留文件中的值
-  --com N      使用串口 N，而不是已保存的串口
-  --retries N  数据块多次失败时，回答“重试” N 次，然后“取消”
-
-退出码：0 已读取，2 对讲机无应答或 FILE 已存在而未给 --force，
-3 FILE 被拒绝，4 串口无法打开。
-</translation>
-    </message>
-    <message>
         <source>Usage: rq73tune-cli write FILE [--yes|--direct] [--com N] [--retries N]
 
 Writes the data file FILE into the radio: the radio is read and kept
@@ -863,110 +835,6 @@ Prints the help of COMMAND, or without it the commands and options.
         <translation>已向对讲机发送 %1 = %2；发射机没有发射。</translation>
     </message>
     <message>
-        <source>Usage: rq73tune-cli COMMAND [ARGUMENTS] [OPTIONS]
-
-Commands:
-  ports [--check]          list the COM ports that can be opened, with their devices;
-                           --check says why a port cannot be opened and the fix
-  read FILE [--force]      read the radio into the data file FILE; a file already
-                           there is replaced only with --force
-  write FILE [--yes|--direct]
-                           write the data file FILE into the radio: the radio is
-                           read and kept as a backup first, the changes listed
-                           and asked for, and the radio read back afterwards
-  verify FILE              read the radio and compare it with FILE
-  get NAME --file FILE     print a value of a data file
-  get NAME --radio         read the radio and print a value
-  set NAME VALUE [--file FILE] [--radio] [--tx SECONDS]
-                           store a value in a data file and/or send it to the
-                           radio at once, as the tune windows do
-  diff FILE1 FILE2         list the values in which two data files differ
-  show FILE [--json]       list every named value of a data file
-  align PROCEDURE --meter ADDRESS [--no-write] [--save FILE] [--report FILE]
-                           align the radio with a measuring instrument: read it,
-                           run the steps of the procedure file, write the tune
-                           data when every step passed (not with --no-write);
-                           ADDRESS is tcp:HOST:PORT or serial:COMn[:BAUD], the
-                           report is JSON, HTML or PDF by its extension
-  help [COMMAND]           the help of one command (also: COMMAND --help)
-
-NAME is the name of a value (freq-adjust, usb.mid.high.power, sq.fm.3.on,
-tx-time...; &quot;show&quot; lists them all) or a word address from 0 to 511.
-
-Options:
-  --com N          use COM port N instead of the stored one
-  --retries N      when a block keeps failing, answer the question Retry N times,
-                   then Cancel; without it the question is asked at a terminal
-                   and answered Cancel when the input is not a terminal
-  --tx SECONDS     transmit time of a value that keys the transmitter, 1 to 10;
-                   without it the file&apos;s transmit time, or 6 seconds
-  --json           show: JSON instead of a table
-  --check          ports: check each port (with --com: port N) and say what
-                   keeps it from being opened
-  --force          read: replace the data file FILE when it is already there
-  --yes            write: answer the question before the write with yes
-  --direct         write: write at once, without reading the radio first
-  --help           this text
-  --version        the version
-
-Exit codes: 0 success, 1 wrong command line, 2 the radio does not answer (or read
-would replace a file without --force, or set was given a value outside its range),
-3 a file rejected, 4 the port cannot be opened, 5 verify, diff or the read back
-after a write found differences,
-6 align: a step outside its limits, 7 align: the instrument failed,
-129, 130, 143 align: ended by SIGHUP, SIGINT or SIGTERM.
-</source>
-        <translation>用法：rq73tune-cli 命令 [参数] [选项]
-
-命令：
-  ports [--check]          列出当前可以打开的串口及其设备；
-                           --check 说明串口为什么无法打开以及解决办法
-  read FILE [--force]      从对讲机读取数据，存入数据文件 FILE；已有的文件
-                           只有给出 --force 时才被替换
-  write FILE [--yes|--direct]
-                           把数据文件 FILE 写入对讲机：先读取对讲机并保存为备份，
-                           列出将改变的值并询问，写入后再回读核对
-  verify FILE              读取对讲机，并与 FILE 比较
-  get NAME --file FILE     显示数据文件中的一个值
-  get NAME --radio         读取对讲机并显示一个值
-  set NAME VALUE [--file FILE] [--radio] [--tx SECONDS]
-                           把一个值存入数据文件，和/或像调谐窗口一样
-                           立即发送给对讲机
-  diff FILE1 FILE2         列出两个数据文件中不同的值
-  show FILE [--json]       列出数据文件中所有有名称的值
-  align PROCEDURE --meter ADDRESS [--no-write] [--save FILE] [--report FILE]
-                           用测量仪器校准对讲机：读取对讲机，执行校准流程
-                           文件中的各个步骤，所有步骤合格后写入调谐数据
-                           （--no-write 时不写入）；ADDRESS 为 tcp:HOST:PORT
-                           或 serial:COMn[:BAUD]，报告按扩展名为 JSON、HTML 或 PDF
-  help [COMMAND]           显示一个命令的说明（也可用：COMMAND --help）
-
-NAME 是值的名称（freq-adjust、usb.mid.high.power、sq.fm.3.on、
-tx-time……；“show”会全部列出），或 0 到 511 的字地址。
-
-选项：
-  --com N          使用串口 N，而不是已保存的串口
-  --retries N      数据块多次失败时，对提问回答“重试” N 次，然后“取消”；
-                   不给此选项时，在终端上会提问，输入不是终端时回答“取消”
-  --tx SECONDS     使发射机发射的值的发射时长，1 到 10 秒；
-                   不给此选项时使用数据文件中的发射时长，否则为 6 秒
-  --json           show：输出 JSON，而不是表格
-  --check          ports：检查每个串口（给出 --com 时：串口 N），
-                   说明是什么使它无法打开
-  --force          read：数据文件 FILE 已存在时替换它
-  --yes            write：对写入前的提问回答“是”
-  --direct         write：立即写入，不先读取对讲机
-  --help           本说明
-  --version        版本
-
-退出码：0 成功，1 命令行有误，2 对讲机无应答（或 read 未给 --force 却要替换文件，
-或 set 的值超出范围），3 文件被拒绝，
-4 串口无法打开，5 verify、diff 或写入后的回读发现差异，
-6 align：有步骤超出上下限，7 align：仪器故障，
-129、130、143 align：被 SIGHUP、SIGINT 或 SIGTERM 结束。
-</translation>
-    </message>
-    <message>
         <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
                           [--save FILE] [--report FILE] [--com N]
                           [--dut-id ID] [--operator NAME]
@@ -1020,6 +888,152 @@ Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
 4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
 129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
 </translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli read FILE [--force] [--no-backup] [--com N] [--retries N]
+
+Reads the whole radio into the data file FILE, and keeps a copy in the
+backups folder as a read in the window does.
+
+Options:
+  --force      replace FILE when it is already there; what no
+               transfer brings back is kept from it
+  --no-backup  keep no copy in the backups folder
+  --com N      use COM port N instead of the stored one
+  --retries N  when a block keeps failing, answer Retry N times,
+               then Cancel
+
+Exit codes: 0 read, 2 the radio does not answer or FILE is already
+there without --force, 3 FILE rejected, 4 the port cannot be opened.
+</source>
+        <translation>用法：rq73tune-cli read FILE [--force] [--no-backup] [--com N] [--retries N]
+
+读取整个对讲机，存入数据文件 FILE，并像窗口中的读取一样
+在备份文件夹中保存一份副本。
+
+选项：
+  --force      FILE 已存在时替换它；传输带不回来的内容保留文件中的值
+  --no-backup  不在备份文件夹中保存副本
+  --com N      使用串口 N，而不是已保存的串口
+  --retries N  数据块多次失败时，回答“重试” N 次，然后“取消”
+
+退出码：0 已读取，2 对讲机无应答或 FILE 已存在而未给 --force，
+3 FILE 被拒绝，4 串口无法打开。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli COMMAND [ARGUMENTS] [OPTIONS]
+
+Commands:
+  ports [--check]          list the COM ports that can be opened, with their devices;
+                           --check says why a port cannot be opened and the fix
+  read FILE [--force]      read the radio into the data file FILE; a file already
+                           there is replaced only with --force
+  write FILE [--yes|--direct]
+                           write the data file FILE into the radio: the radio is
+                           read and kept as a backup first, the changes listed
+                           and asked for, and the radio read back afterwards
+  verify FILE              read the radio and compare it with FILE
+  get NAME --file FILE     print a value of a data file
+  get NAME --radio         read the radio and print a value
+  set NAME VALUE [--file FILE] [--radio] [--tx SECONDS]
+                           store a value in a data file and/or send it to the
+                           radio at once, as the tune windows do
+  diff FILE1 FILE2         list the values in which two data files differ
+  show FILE [--json]       list every named value of a data file
+  align PROCEDURE --meter ADDRESS [--no-write] [--save FILE] [--report FILE]
+                           align the radio with a measuring instrument: read it,
+                           run the steps of the procedure file, write the tune
+                           data when every step passed (not with --no-write);
+                           ADDRESS is tcp:HOST:PORT or serial:COMn[:BAUD], the
+                           report is JSON, HTML or PDF by its extension
+  help [COMMAND]           the help of one command (also: COMMAND --help)
+
+NAME is the name of a value (freq-adjust, usb.mid.high.power, sq.fm.3.on,
+tx-time...; &quot;show&quot; lists them all) or a word address from 0 to 511.
+
+Options:
+  --com N          use COM port N instead of the stored one
+  --retries N      when a block keeps failing, answer the question Retry N times,
+                   then Cancel; without it the question is asked at a terminal
+                   and answered Cancel when the input is not a terminal
+  --tx SECONDS     transmit time of a value that keys the transmitter, 1 to 10;
+                   without it the file&apos;s transmit time, or 6 seconds
+  --json           show: JSON instead of a table
+  --check          ports: check each port (with --com: port N) and say what
+                   keeps it from being opened
+  --force          read: replace the data file FILE when it is already there
+  --no-backup      read: keep no copy of the radio&apos;s data in the backups folder
+  --yes            write: answer the question before the write with yes
+  --direct         write: write at once, without reading the radio first
+  --help           this text
+  --version        the version
+
+Exit codes: 0 success, 1 wrong command line, 2 the radio does not answer (or read
+would replace a file without --force, or set was given a value outside its range),
+3 a file rejected, 4 the port cannot be opened, 5 verify, diff or the read back
+after a write found differences,
+6 align: a step outside its limits, 7 align: the instrument failed,
+129, 130, 143 align: ended by SIGHUP, SIGINT or SIGTERM.
+</source>
+        <translation>用法：rq73tune-cli 命令 [参数] [选项]
+
+命令：
+  ports [--check]          列出当前可以打开的串口及其设备；
+                           --check 说明串口为什么无法打开以及解决办法
+  read FILE [--force]      从对讲机读取数据，存入数据文件 FILE；已有的文件
+                           只有给出 --force 时才被替换
+  write FILE [--yes|--direct]
+                           把数据文件 FILE 写入对讲机：先读取对讲机并保存为备份，
+                           列出将改变的值并询问，写入后再回读核对
+  verify FILE              读取对讲机，并与 FILE 比较
+  get NAME --file FILE     显示数据文件中的一个值
+  get NAME --radio         读取对讲机并显示一个值
+  set NAME VALUE [--file FILE] [--radio] [--tx SECONDS]
+                           把一个值存入数据文件，和/或像调谐窗口一样
+                           立即发送给对讲机
+  diff FILE1 FILE2         列出两个数据文件中不同的值
+  show FILE [--json]       列出数据文件中所有有名称的值
+  align PROCEDURE --meter ADDRESS [--no-write] [--save FILE] [--report FILE]
+                           用测量仪器校准对讲机：读取对讲机，执行校准流程
+                           文件中的各个步骤，所有步骤合格后写入调谐数据
+                           （--no-write 时不写入）；ADDRESS 为 tcp:HOST:PORT
+                           或 serial:COMn[:BAUD]，报告按扩展名为 JSON、HTML 或 PDF
+  help [COMMAND]           显示一个命令的说明（也可用：COMMAND --help）
+
+NAME 是值的名称（freq-adjust、usb.mid.high.power、sq.fm.3.on、
+tx-time……；“show”会全部列出），或 0 到 511 的字地址。
+
+选项：
+  --com N          使用串口 N，而不是已保存的串口
+  --retries N      数据块多次失败时，对提问回答“重试” N 次，然后“取消”；
+                   不给此选项时，在终端上会提问，输入不是终端时回答“取消”
+  --tx SECONDS     使发射机发射的值的发射时长，1 到 10 秒；
+                   不给此选项时使用数据文件中的发射时长，否则为 6 秒
+  --json           show：输出 JSON，而不是表格
+  --check          ports：检查每个串口（给出 --com 时：串口 N），
+                   说明是什么使它无法打开
+  --force          read：数据文件 FILE 已存在时替换它
+  --no-backup      read：不在备份文件夹中保存对讲机数据的副本
+  --yes            write：对写入前的提问回答“是”
+  --direct         write：立即写入，不先读取对讲机
+  --help           本说明
+  --version        版本
+
+退出码：0 成功，1 命令行有误，2 对讲机无应答（或 read 未给 --force 却要替换文件，
+或 set 的值超出范围），3 文件被拒绝，
+4 串口无法打开，5 verify、diff 或写入后的回读发现差异，
+6 align：有步骤超出上下限，7 align：仪器故障，
+129、130、143 align：被 SIGHUP、SIGINT 或 SIGTERM 结束。
+</translation>
+    </message>
+    <message>
+        <source>The radio&apos;s data is also kept in the backup %1.</source>
+        <translation>对讲机的数据也已保存在备份 %1 中。</translation>
+    </message>
+    <message>
+        <source>The radio&apos;s data could not be kept in the backups folder (%1).</source>
+        <translation>无法在备份文件夹中保存对讲机的数据（%1）。</translation>
     </message>
 </context>
 <context>

@@ -76,6 +76,8 @@ CliArguments CliArguments::parse(const QStringList &arguments)
             flag(a.json);
         } else if (name == QLatin1String("--force")) {
             flag(a.force);
+        } else if (name == QLatin1String("--no-backup")) {
+            flag(a.noBackup);
         } else if (name == QLatin1String("--direct")) {
             flag(a.direct);
         } else if (name == QLatin1String("--yes")) {

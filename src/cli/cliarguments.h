@@ -33,6 +33,7 @@ public:
     bool json = false;
     // read: an existing data file may be replaced.
     bool force = false;
+    bool noBackup = false;
     // write: without reading the radio first; answered yes to the question before writing.
     bool direct = false;
     bool yes = false;

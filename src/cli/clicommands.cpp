@@ -8,6 +8,7 @@
 #include "climessages.h"
 #include "console.h"
 #include "datafile.h"
+#include "imagemap.h"
 #include "livetuneframe.h"
 #include "livetunesender.h"
 #include "portdoctor.h"
@@ -111,13 +112,16 @@ const QList<CliCommands::CommandHelp> &CliCommands::commandHelps()
                            "4 no port can be opened (with --com: port N cannot).\n")},
         {"read", QT_TRANSLATE_NOOP(
                      "CliCommands",
-                     "Usage: rq73tune-cli read FILE [--force] [--com N] [--retries N]\n"
+                     "Usage: rq73tune-cli read FILE [--force] [--no-backup] [--com N] "
+                     "[--retries N]\n"
                      "\n"
-                     "Reads the whole radio into the data file FILE.\n"
+                     "Reads the whole radio into the data file FILE, and keeps a copy in the\n"
+                     "backups folder as a read in the window does.\n"
                      "\n"
                      "Options:\n"
                      "  --force      replace FILE when it is already there; what no\n"
                      "               transfer brings back is kept from it\n"
+                     "  --no-backup  keep no copy in the backups folder\n"
                      "  --com N      use COM port N instead of the stored one\n"
                      "  --retries N  when a block keeps failing, answer Retry N times,\n"
                      "               then Cancel\n"
@@ -294,6 +298,7 @@ QString CliCommands::usage()
         "  --check          ports: check each port (with --com: port N) and say what\n"
         "                   keeps it from being opened\n"
         "  --force          read: replace the data file FILE when it is already there\n"
+        "  --no-backup      read: keep no copy of the radio's data in the backups folder\n"
         "  --yes            write: answer the question before the write with yes\n"
         "  --direct         write: write at once, without reading the radio first\n"
         "  --help           this text\n"
@@ -514,7 +519,8 @@ ExitCode CliCommands::checkPorts()
 
 ExitCode CliCommands::read()
 {
-    if (!accept(1, {QStringLiteral("--com"), QStringLiteral("--retries"), QStringLiteral("--force")}))
+    if (!accept(1, {QStringLiteral("--com"), QStringLiteral("--retries"), QStringLiteral("--force"),
+                    QStringLiteral("--no-backup")}))
         return usageError(m_usageError);
     const QString path = m_args.positional.at(0);
 
@@ -541,6 +547,21 @@ ExitCode CliCommands::read()
     }
     if (const ExitCode moved = transfer(image, TransferKind::FullRead); moved != ExitCode::Success)
         return moved;
+    // A copy in the backup folder, as a read in the window keeps: the radio's data outlives a
+    // file that is later written over.
+    if (!m_args.noBackup) {
+        const BackupStore::SaveResult kept = ImageSession::keepBackup(
+            image, tuneTxTime, BackupStore::kindOf(TransferKind::FullRead));
+        if (kept.ok())
+            Console::err() << tr("The radio's data is also kept in the backup %1.")
+                                  .arg(QDir::toNativeSeparators(kept.path))
+                           << '\n';
+        else
+            Console::err() << tr("The radio's data could not be kept in the backups folder (%1).")
+                                  .arg(kept.errorText)
+                           << '\n';
+        flushErr();
+    }
     return save(path, image, tuneTxTime);
 }
 
@@ -575,9 +596,7 @@ ExitCode CliCommands::safeWrite(const RadioImage &image, std::int32_t tuneTxTime
     if (const ExitCode moved = transfer(radio, TransferKind::FullRead); moved != ExitCode::Success)
         return moved;
     const BackupStore::SaveResult kept
-        = BackupStore(BackupStore::defaultFolder())
-              .save(radio, tuneTxTime, BackupStore::Kind::BeforeWrite,
-                    QDateTime::currentDateTime(), BackupStore::storedLimit());
+        = ImageSession::keepBackup(radio, tuneTxTime, BackupStore::Kind::BeforeWrite);
     if (!kept.ok()) {
         err << tr("Nothing was written: the radio's data could not be kept in the backups "
                   "folder (%1).")
@@ -714,7 +733,8 @@ ExitCode CliCommands::get()
     std::int32_t tuneTxTime = DefaultTxTimeIndex;
     if (m_args.radio) {
         const bool transferred = named->kind == NamedWord::Kind::Tune
-                                 || (named->kind == NamedWord::Kind::Squelch && named->word <= 275);
+                                 || (named->kind == NamedWord::Kind::Squelch
+                                     && named->word <= ImageMap::LastTransferredWord);
         if (!transferred)
             return usageError(tr("The radio does not report %1: it is kept in data files only.")
                                   .arg(named->name));

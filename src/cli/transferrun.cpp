@@ -47,6 +47,8 @@ TransferTimings TransferRun::timingsFromEnvironment()
             timings.quietMs = value;
         else if (key == QLatin1String("handover"))
             timings.handOverUs = value;
+        else if (key == QLatin1String("talk"))
+            timings.talkSilenceMs = value;
     }
     return timings;
 }

@@ -28,6 +28,8 @@ inline constexpr int LastTransferredWord = 275;
 // The FM table starts the squelch table and the AM table follows it; each table's reference row
 // is sent live under the first word of its table.
 inline constexpr int FmTableFirstWord = SquelchTable.first;
+// The 44 squelch levels sit between the two tables.
+inline constexpr int SquelchLevelsFirstWord = 158;
 inline constexpr int AmTableFirstWord = 246;
 inline constexpr int AmReferenceWord = 276;
 inline constexpr int FmReferenceWord = 278;

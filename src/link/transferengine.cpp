@@ -429,7 +429,7 @@ qint64 TransferEngine::settleUs() const
     // counted end, and acknowledgements alone may be part of a stream: the window is judged once
     // the line has stayed silent for longer than a USB adapter holds bytes back.
     if (m_lineTalks)
-        us = std::max<qint64>(us, qint64(m_timings.quietMs) * 1000);
+        us = std::max<qint64>(us, qint64(m_timings.talkSilenceMs) * 1000);
     return std::min<qint64>(us, qint64(m_timings.replyTimeoutMs) * 1000);
 }
 

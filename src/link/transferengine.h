@@ -32,11 +32,16 @@ enum class TransferEnd {
 // 1. Bytes before the first 0x06 are shown in the debug list and not counted. An exact echo of
 //    the request just sent is skipped, even when the request's bytes hold 0x06.
 // 2. Bytes after a complete reply are shown and left behind: the next request's window starts
-//    afresh. In the same window they put the block in doubt (a trailer, noise), and the block is
-//    asked again: a second answer that agrees settles it, so a radio that always appends the
-//    same byte costs one extra request per block, never a failure.
-//    On a line that runs at 115200 baud, bytes that arrive before the radio could have heard
-//    the next request are the tail of the last window, and that block is asked once more.
+//    afresh. In the same window they put a read block in doubt (a trailer, noise, or the reply's
+//    real end pushed on by noise inside it), and the block is asked again: a second answer that
+//    agrees settles it, so a radio that always appends the same byte costs one extra request
+//    per block, never a failure. After a write's single acknowledgement, bytes without another
+//    0x06 cannot stand for another answer and cost nothing.
+//    Once the line has talked out of turn, every window waits for talkSilenceMs of silence
+//    before it is judged, so that what the line says after a reply lands in its own window.
+//    Before that, on a line that runs at 115200 baud, bytes that arrive before the radio could
+//    have heard the next request are the tail of the last window, and that block is asked once
+//    more.
 // 3. Evidence that two answers are on the line: a second complete reply in the window, a 0x06
 //    in the bytes before a complete reply that ends the window, or, on a line that runs at
 //    115200 baud, an answer that began before its request was off the wire. Such a window

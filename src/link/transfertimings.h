@@ -15,6 +15,11 @@ struct TransferTimings
     // late or repeated reply has drained first (a line that talks for a whole reply time-out is
     // not waited out). Longer than the delivery interval of common USB serial adapters (16 ms).
     int quietMs = 50;
+    // Once the line has talked out of turn (bytes before an acknowledgement, after a reply, while
+    // quieting), every reply waits for this much silence before it is judged: noise inside a
+    // reply pushes its last bytes past the count, and a stream of acknowledgements comes from an
+    // adapter in packets. Longer than the delivery interval of common USB serial adapters.
+    int talkSilenceMs = 20;
     // An answer is at an odd time when it comes this much later than four times the radio's
     // usual answer time (or this much sooner than half of it): beyond what a busy machine or a
     // USB adapter's delivery adds, within how soon an unasked reply follows a real one.

@@ -337,10 +337,15 @@ TransferOutcome ImageSession::transfer(TransferKind kind, const TransferRunner &
 
 BackupStore::SaveResult ImageSession::saveBackup(TransferKind kind)
 {
-    return BackupStore(m_backupFolder)
-        .save(m_state.image, m_state.TuneTxTime, BackupStore::kindOf(kind),
-              QDateTime::currentDateTime(),
-              BackupStore::storedLimit());
+    return keepBackup(m_state.image, m_state.TuneTxTime, BackupStore::kindOf(kind),
+                      m_backupFolder);
+}
+
+BackupStore::SaveResult ImageSession::keepBackup(const RadioImage &image, std::int32_t tuneTxTime,
+                                                 BackupStore::Kind kind, const QString &folder)
+{
+    return BackupStore(folder).save(image, tuneTxTime, kind, QDateTime::currentDateTime(),
+                                    BackupStore::storedLimit());
 }
 
 QList<QPair<int, int>> ImageSession::fullReadRanges()
@@ -413,9 +418,7 @@ QList<ImageCompare::Difference> ImageSession::writeChanges(const RadioImage &rad
 BackupStore::SaveResult ImageSession::keepRadioBeforeWrite(const RadioImage &radio)
 {
     const BackupStore::SaveResult result
-        = BackupStore(m_backupFolder)
-              .save(radio, m_state.TuneTxTime, BackupStore::Kind::BeforeWrite,
-                    QDateTime::currentDateTime(), BackupStore::storedLimit());
+        = keepBackup(radio, m_state.TuneTxTime, BackupStore::Kind::BeforeWrite, m_backupFolder);
     emit backupSaved(result);
     return result;
 }

@@ -197,6 +197,13 @@ public:
                                                         TransferKind writeKind);
     // Keeps the radio's data, read just before a write, in the backup folder.
     BackupStore::SaveResult keepRadioBeforeWrite(const RadioImage &radio);
+    // The backup policy, one rule for the windows and the command line: the data of every
+    // completed read of a radio, and the radio's data read just before a write, are kept in the
+    // backup folder, beside the newest others up to the stored limit.
+    static BackupStore::SaveResult keepBackup(const RadioImage &image, std::int32_t tuneTxTime,
+                                              BackupStore::Kind kind,
+                                              const QString &folder
+                                              = BackupStore::defaultFolder());
     // The setting "Back up and preview before writing"; on unless turned off.
     static bool safeWriteEnabled();
     static bool setSafeWriteEnabled(bool on);

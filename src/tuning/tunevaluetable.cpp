@@ -57,9 +57,10 @@ const char *const FrameCaptions[] = {
     QT_TRANSLATE_NOOP("TuneValues", "LSB Setting"),
 };
 
-// Never translated: the squelch levels beside words 158, 159, 128 and 129.
+// Never translated: the first squelch level's pair and the FM table's first pair.
 const char *const LevelCaptions[] = {"SQ1 On:", "SQ1 Off:", "ASQ1 On:", "ASQ1 Off:"};
-const int LevelWords[] = {158, 159, 128, 129};
+const int LevelWords[] = {ImageMap::SquelchLevelsFirstWord, ImageMap::SquelchLevelsFirstWord + 1,
+                          ImageMap::FmTableFirstWord, ImageMap::FmTableFirstWord + 1};
 const char *const LevelNames[]
     = {"level.sq1-on", "level.sq1-off", "level.asq1-on", "level.asq1-off"};
 
