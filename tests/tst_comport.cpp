@@ -47,7 +47,6 @@ QStringList entries(const QComboBox *combo)
 
 struct Dialog
 {
-    AppState state;
     std::unique_ptr<FormComPort> form;
     QComboBox *combo = nullptr;
     QLabel *device = nullptr;
@@ -55,8 +54,7 @@ struct Dialog
 
     explicit Dialog(int comPortNumber)
     {
-        state.ComPortNumber = comPortNumber;
-        form = std::make_unique<FormComPort>(state);
+        form = std::make_unique<FormComPort>(comPortNumber);
         combo = form->findChild<QComboBox *>(QStringLiteral("ComboComPort"));
         device = form->findChild<QLabel *>(QStringLiteral("LabelDevice"));
         details = form->findChild<QLabel *>(QStringLiteral("LabelPortDetails"));
@@ -170,11 +168,13 @@ void TstComPort::refreshPicksUpARadioThatAppeared()
     QCOMPARE(d.device->text(), radio.devicePath());
     QVERIFY(!d.details->isHidden());
     // As when the dialog opens: the port in use is not listed, so the first entry is used for
-    // this run, and only OK stores it.
-    QCOMPARE(d.state.ComPortNumber, 7);
-    QCOMPARE(SettingsStore::ReadRegistryText(QStringLiteral("ComPort")), QStringLiteral("4"));
+    // this run, and only OK chooses it, to be stored by the caller.
+    QCOMPARE(d.form->portInUse(), 7);
+    QCOMPARE(d.form->chosenPort(), 0);
     d.child<QPushButton>("CommandOK")->click();
-    QCOMPARE(SettingsStore::ReadRegistryText(QStringLiteral("ComPort")), QStringLiteral("7"));
+    QCOMPARE(d.form->chosenPort(), 7);
+    QCOMPARE(d.form->portInUse(), 7);
+    QCOMPARE(SettingsStore::ReadRegistryText(QStringLiteral("ComPort")), QStringLiteral("4"));
 }
 
 void TstComPort::refreshKeepsTheChosenEntry()
@@ -198,7 +198,7 @@ void TstComPort::refreshKeepsTheChosenEntry()
     QCOMPARE(entries(d.combo), QStringList({"COM2"}));
     QCOMPARE(d.combo->currentText(), QStringLiteral("COM2"));
     QCOMPARE(d.device->text(), second.devicePath());
-    QCOMPARE(d.state.ComPortNumber, 2);
+    QCOMPARE(d.form->portInUse(), 2);
 }
 
 void TstComPort::detailText_data()

@@ -2,6 +2,7 @@
 // its file, its source, its history and its signals, and what reaches the radio.
 #include "datafile.h"
 #include "imagesession.h"
+#include "settingsstore.h"
 #include "portopen.h"
 #include "simulatedradio.h"
 #include "testdata.h"
@@ -65,6 +66,7 @@ private slots:
     void undoAndRedo();
     void liveOutcomes_data();
     void liveOutcomes();
+    void comPortChoiceIsStoredOnlyWhenChosen();
 
 private:
     QTemporaryDir m_dir;
@@ -368,6 +370,30 @@ void TstSession::liveOutcomes()
     QVERIFY(session.unsentWords().isEmpty());
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E4562000001FBFFFFFF"));
+}
+
+// The port dialog's outcome: the port in use changes for this run; only a port chosen with OK is
+// stored for the next.
+void TstSession::comPortChoiceIsStoredOnlyWhenChosen()
+{
+    const QString key = QString::fromLatin1(SettingsStore::ComPortValue);
+    QVERIFY(SettingsStore::WriteRegistryText(key, QStringLiteral("4")));
+    AppState state;
+    state.ComPortNumber = 4;
+    ImageSession session(state);
+
+    // The stored port is gone: the first one listed is used, not stored.
+    QVERIFY(session.useComPort(9, 0));
+    QCOMPARE(state.ComPortNumber, 9);
+    QCOMPARE(SettingsStore::ReadRegistryText(key), QStringLiteral("4"));
+
+    QVERIFY(session.useComPort(7, 7));
+    QCOMPARE(state.ComPortNumber, 7);
+    QCOMPARE(SettingsStore::ReadRegistryText(key), QStringLiteral("7"));
+
+    // Nothing listed, nothing chosen: the port stays as it is.
+    QVERIFY(session.useComPort(0, 0));
+    QCOMPARE(state.ComPortNumber, 7);
 }
 
 QTEST_MAIN(TstSession)

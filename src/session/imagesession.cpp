@@ -335,6 +335,15 @@ TransferOutcome ImageSession::transfer(TransferKind kind, const TransferRunner &
     return outcome;
 }
 
+bool ImageSession::useComPort(int inUse, int chosen)
+{
+    if (inUse > 0)
+        m_state.ComPortNumber = inUse;
+    return chosen <= 0
+           || SettingsStore::WriteRegistryText(QString::fromLatin1(SettingsStore::ComPortValue),
+                                               QString::number(chosen));
+}
+
 BackupStore::SaveResult ImageSession::saveBackup(TransferKind kind)
 {
     return keepBackup(m_state.image, m_state.TuneTxTime, BackupStore::kindOf(kind),

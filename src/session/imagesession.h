@@ -167,6 +167,9 @@ public:
     BackupStore::SaveResult keepReplacedFile(const QString &path);
 
     // ---- the radio ----
+    // The COM port transfers and live frames use from now on; chosen (when not 0) is also
+    // stored as the user's choice for later runs. False when it could not be stored.
+    bool useComPort(int inUse, int chosen);
     // Whether a write of kind must be confirmed first: the image was never filled from a file or
     // a radio since start-up or New. Every command that writes the radio asks the same.
     // A squelch write of a squelch table read from the radio asks nothing.

@@ -1,10 +1,7 @@
 #include "formcomport.h"
 
-#include "appstate.h"
 #include "portdoctor.h"
 #include "portopen.h"
-#include "settingsmessage.h"
-#include "settingsstore.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -18,9 +15,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-FormComPort::FormComPort(AppState &state, QWidget *parent)
+FormComPort::FormComPort(int portInUse, QWidget *parent)
     : QDialog(parent)
-    , m_state(state)
+    , m_portInUse(portInUse)
     , LabelComPort(new QLabel(this))
     , ComboComPort(new QComboBox(this))
     , CommandRefresh(new QPushButton(this))
@@ -136,12 +133,12 @@ void FormComPort::showPorts(const PortProbe &probe, int preferred)
         if (kept >= 0) {
             ComboComPort->setCurrentIndex(static_cast<int>(kept));
         } else {
-            const PortChoice choice = PortChoice::choose(probe.ports, m_state.ComPortNumber);
+            const PortChoice choice = PortChoice::choose(probe.ports, m_portInUse);
             if (choice.index >= 0) {
                 ComboComPort->setCurrentIndex(choice.index);
                 // The port in use is gone: the first one is used for this run, without being
                 // stored.
-                m_state.ComPortNumber = choice.comPortNumber;
+                m_portInUse = choice.comPortNumber;
             }
         }
     }
@@ -210,11 +207,9 @@ void FormComPort::CommandCheck_Click()
 void FormComPort::CommandOK_Click()
 {
     // With nothing listed there is nothing to choose: the port stays as it is.
-    if (ComboComPort->count() > 0) {
-        m_state.ComPortNumber = ComboComPort->currentText().mid(3).toInt();
-        if (!SettingsStore::WriteRegistryText(QString::fromLatin1(SettingsStore::ComPortValue),
-                                              QString::number(m_state.ComPortNumber)))
-            SettingsMessage::showSaveFailure(this);
+    if (const int n = ComboComPort->currentData().toInt(); n > 0) {
+        m_chosenPort = n;
+        m_portInUse = n;
     }
     accept();
 }

@@ -9,14 +9,21 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-struct AppState;
 
-// Picks the COM port of the programming cable among the ports that can be opened now.
+// Picks the COM port of the programming cable among the ports that can be opened now. It stores
+// nothing: the caller takes portInUse() and stores chosenPort().
 class FormComPort : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FormComPort(AppState &state, QWidget *parent = nullptr);
+    // portInUse: the port the program uses now.
+    explicit FormComPort(int portInUse, QWidget *parent = nullptr);
+
+    // The port to use from now on: the one chosen with OK; without a choice, the port in use,
+    // or the first one listed when the port in use is gone (for this run, not to be stored).
+    int portInUse() const { return m_portInUse; }
+    // The port chosen with OK, to be stored; 0 when nothing was chosen.
+    int chosenPort() const { return m_chosenPort; }
 
     void CommandOK_Click();
     void CommandCancel_Click();
@@ -39,7 +46,8 @@ public:
 private:
     void showDevice();
 
-    AppState &m_state;
+    int m_portInUse = 0;
+    int m_chosenPort = 0;
     PortProbe m_probe;
     QLabel *LabelComPort;
     QComboBox *ComboComPort;

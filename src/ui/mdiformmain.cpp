@@ -298,8 +298,10 @@ void MDIFormMain::openAutoAlign()
 
 void MDIFormMain::MenuCom_Click()
 {
-    FormComPort dialog(m_state, this);
-    dialog.exec();
+    FormComPort dialog(m_state.ComPortNumber, this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!m_session.useComPort(dialog.portInUse(), accepted ? dialog.chosenPort() : 0))
+        SettingsMessage::showSaveFailure(this);
     m_statusBar->showPort();
 }
 

@@ -678,6 +678,9 @@ void SimulatedRadio::handleRequest(const QByteArray &frame)
         break;
     }
     }
+    // What is due at once goes out at once, from here: waking the writer would add its
+    // scheduling delay to every answer.
+    pumpLocked(m_clock.nsecsElapsed());
     lock.unlock();
     wakeWriter();
     emit requestReceived(index);
