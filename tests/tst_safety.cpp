@@ -10,6 +10,7 @@
 #include "mdiformmain.h"
 #include "modalhelper.h"
 #include "radioimage.h"
+#include "radiowords.h"
 #include "savelogbutton.h"
 #include "settingsstore.h"
 #include "simulatedradio.h"
@@ -391,7 +392,9 @@ void TstSafety::backupAfterEachRead()
         answerButtonRead();
         p.window->formTuneSq()->findChild<QPushButton *>(QStringLiteral("CommandRead"))->click();
     }
-    QVERIFY(p.state.TransferSucceeded);
+    QVERIFY(holdsRadioWords(p.state.image, radio,
+                            kind == QStringLiteral("squelch-read") ? TransferKind::SquelchRead
+                                                                   : TransferKind::FullRead));
     if (whileOpen >= 0)
         QCOMPARE(whileOpen, 1);
 
@@ -443,7 +446,7 @@ void TstSafety::noBackupAfterFailedRead()
         });
     }
     p.window->MenuRead_Click();
-    QVERIFY(!p.state.TransferSucceeded);
+    QVERIFY(!holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
     QVERIFY(filesIn(backupFolder()).isEmpty());
     QVERIFY(p.statusMessage().isEmpty());
 }
@@ -480,7 +483,7 @@ void TstSafety::failedBackupKeepsRead()
     });
     p.window->formTune()->CommandRead_Click();
     // The read is reported as the success it was; the backup's failure shows in the status bar.
-    QVERIFY(p.state.TransferSucceeded);
+    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
     QVERIFY(!success.isEmpty());
     QCOMPARE(p.state.image.ReadImageWord(20), radio.memoryWord(20));
     QVERIFY2(p.statusMessage().startsWith(QStringLiteral("Backup not saved: ")),
@@ -594,19 +597,19 @@ void TstSafety::saveOverOtherData()
     } else if (before == QStringLiteral("read")) {
         closeProcessWhenDone();
         p.window->MenuRead_Click();
-        QVERIFY(p.state.TransferSucceeded);
+        QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
     } else if (before == QStringLiteral("squelch read")) {
         p.window->openFormTuneSq();
         answerButtonRead();
         p.window->formTuneSq()->findChild<QPushButton *>(QStringLiteral("CommandRead"))->click();
-        QVERIFY(p.state.TransferSucceeded);
+        QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::SquelchRead));
     } else if (before == QStringLiteral("partial read")) {
         whenModal([&radio](QWidget *process) {
             (void)QTest::qWaitFor([&] { return radio.requests().size() == 3; }, 10000);
             process->close();
         });
         p.window->MenuRead_Click();
-        QVERIFY(!p.state.TransferSucceeded);
+        QVERIFY(!holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
     }
     ModalHelper::verifyAllAnswered();
     const QByteArray shown = DataFile::encode(p.state.image, p.state.TuneTxTime);
@@ -982,7 +985,7 @@ void TstSafety::verifyFindsChangedWord()
     Program p(backupFolder());
     closeProcessWhenDone();
     p.window->MenuRead_Click();
-    QVERIFY(p.state.TransferSucceeded);
+    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
     const RadioImage afterRead = p.state.image;
     const QStringList backupsBefore = filesIn(backupFolder());
 
@@ -1033,7 +1036,7 @@ void TstSafety::verifyIdentical()
     Program p(backupFolder(), false);
     closeProcessWhenDone();
     p.window->MenuRead_Click();
-    QVERIFY(p.state.TransferSucceeded);
+    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
     // Words the read does not cover differ freely.
     p.state.image.WriteImageWord(5, 1234);
     p.state.image.WriteImageWord(400, 1234);

@@ -213,9 +213,6 @@ void TstSession::operations()
     QCOMPARE(session.fileName(), fileName);
     QCOMPARE(replacedSpy.count(), replaced);
     QCOMPARE(QDir(session.backupFolder()).entryList(QDir::Files).size(), backups);
-    QCOMPARE(state.TuneDataRange || state.SquelchDataRange || state.TransferIsRead, false);
-    if (operation.contains(QLatin1String("read")))
-        QCOMPARE(state.TransferSucceeded, ok);
     // Replacing the image ends the history; anything else keeps it.
     QCOMPARE(session.undoStack()->count(),
              before == QLatin1String("edited file") && replaced == 0 ? 1 : 0);

@@ -1,5 +1,6 @@
 #include "appstate.h"
 #include "datafile.h"
+#include "radiowords.h"
 #include "formtunesq.h"
 #include "imagesession.h"
 #include "livetunesender.h"
@@ -826,7 +827,7 @@ void TstSquelch::readLeavesReferenceRows()
     QCOMPARE(seen.questionTitle, QStringLiteral("RQ73 Tune"));
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(seen.success, success);
-    QVERIFY(p.state.TransferSucceeded);
+    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::SquelchRead));
     // Only the squelch table was asked for, in five blocks.
     QCOMPARE(radio.requests().size(), 5);
     for (const SimulatedRadio::Request &r : radio.requests())

@@ -9,6 +9,7 @@
 #include "imagesession.h"
 #include "mdiformmain.h"
 #include "modalhelper.h"
+#include "radiowords.h"
 #include "portopen.h"
 #include "settingsstore.h"
 #include "showfiledialog.h"
@@ -952,8 +953,7 @@ void TstUi::fullReadFromMenu()
     QCOMPARE(seen.lines.first(), QStringLiteral("TX:54 55 4E 45 4 0 0 1 "));
     QVERIFY2(seen.lines.size() == 24, qPrintable(seen.lines.join(QLatin1Char('\n'))));
     QCOMPARE(radio.requests().size(), 12);
-    QVERIFY(p.state.TransferSucceeded);
-    QVERIFY(!p.state.TransferIsRead && !p.state.TuneDataRange && !p.state.SquelchDataRange);
+    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
     for (int w = 0; w < 280; ++w) {
         const qint32 expected
             = transferredWord(w) ? radio.memoryWord(w) : (w == 5 ? 0x55AA55AA : 0);

@@ -27,18 +27,4 @@ struct AppState
     // loaded file. False at start-up and again after New, when writing it would overwrite a
     // radio's calibration with zeros.
     bool ImageHasSource = false;
-
-    // Set by the command that starts a transfer, cleared when the transfer window closes.
-    bool TransferIsRead = false;
-    bool TuneDataRange = false;
-    bool SquelchDataRange = false;
-    // Kept after the transfer window closes so the command that started it can look.
-    bool TransferSucceeded = false;
-
-    void clearTransferSettings()
-    {
-        TransferIsRead = false;
-        TuneDataRange = false;
-        SquelchDataRange = false;
-    }
 };

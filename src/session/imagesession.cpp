@@ -280,11 +280,6 @@ bool ImageSession::writeNeedsConfirmation(TransferKind kind) const
 
 TransferOutcome ImageSession::transfer(TransferKind kind, const TransferRunner &runner)
 {
-    const TransferSettings settings = transferSettings(kind);
-    m_state.TransferIsRead = settings.isRead;
-    m_state.TuneDataRange = settings.tuneDataRange;
-    m_state.SquelchDataRange = settings.squelchDataRange;
-    m_state.TransferSucceeded = false;
     // The transfer opens the same cable: frames still queued go first. Past the bound the
     // transfer tries anyway and reports a port it cannot open.
     waitForLiveLink(m_live->drainLimitMs() + 500);
@@ -316,8 +311,6 @@ TransferOutcome ImageSession::transfer(TransferKind kind, const TransferRunner &
     };
     const RadioImage before = isRead ? m_state.image : RadioImage();
     outcome.succeeded = runner(m_state.image, kind, m_state.ComPortNumber, afterRead);
-    m_state.TransferSucceeded = outcome.succeeded;
-    m_state.clearTransferSettings();
     // A read that stopped early keeps the blocks it took; the windows must show them too, and
     // the image is no longer any one radio's or file's.
     if (isRead && !outcome.succeeded && !(m_state.image == before)) {

@@ -88,7 +88,7 @@ struct CompareOutcome
 // refresh, and there is one place that sees every change.
 //
 // The process-wide values keep their names in AppState; this is the one place that writes the
-// image, TuneTxTime, the file state and the transfer settings.
+// image, TuneTxTime and the file state, and the port the user chooses reaches it here.
 class ImageSession : public QObject
 {
     Q_OBJECT

@@ -76,7 +76,6 @@ MDIFormMain::MDIFormMain(AppState &state, Translations &translations, QWidget *p
     m_state.LanguageIsEnglish = true;
     m_state.ComPortNumber = SettingsStore::storedComPort();
     m_translations.apply(true);
-    m_state.clearTransferSettings();
     m_session.showFileName(QStringLiteral("new.rdat"));
     m_session.setTuneTxTime(5);
     RelabelMainWindow();
