@@ -8,6 +8,7 @@
 #include "testdata.h"
 #include "testsettings.h"
 #include "translations.h"
+#include "txtime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -47,6 +48,8 @@ private slots:
     void imageRefusesAddressesOutside();
     void clearFirstHalfKeepsSecondHalf();
     void wholeImage();
+    void transmitTimeItem_data();
+    void transmitTimeItem();
 
     void filterKeyPress_data();
     void filterKeyPress();
@@ -860,6 +863,31 @@ void TstCore::dataFileNotRegular()
     left.removeAll(QStringLiteral("input.rdat"));
     left.removeAll(QStringLiteral("target"));
     QCOMPARE(left, QStringList());
+}
+
+// The item and the seconds a stored transmit time stands for, in the windows and on the command
+// line alike.
+void TstCore::transmitTimeItem_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("first") << 0 << 0 << 1;
+    QTest::newRow("start-up") << 5 << 5 << 6;
+    QTest::newRow("last") << 9 << 9 << 10;
+    QTest::newRow("10: back to the first") << 10 << 0 << 1;
+    QTest::newRow("far beyond") << 1000000 << 0 << 1;
+    QTest::newRow("none") << -1 << -1 << 0;
+    QTest::newRow("damaged") << -7 << -1 << 0;
+}
+
+void TstCore::transmitTimeItem()
+{
+    QFETCH(int, stored);
+    QFETCH(int, item);
+    QFETCH(int, seconds);
+    QCOMPARE(TxTime::item(stored), item);
+    QCOMPARE(TxTime::seconds(stored), seconds);
 }
 
 QTEST_GUILESS_MAIN(TstCore)

@@ -18,6 +18,7 @@
 #include "settingsstore.h"
 #include "squelchtable.h"
 #include "transferrun.h"
+#include "txtime.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,25 +33,6 @@
 #include <limits>
 
 namespace {
-
-// The tune data window's transmit time at start-up: item "6".
-constexpr std::int32_t DefaultTxTimeIndex = 5;
-constexpr int TxTimeItems = 10;
-
-// The item the tune data window selects for a stored TuneTxTime: 10 or more is put back to the
-// first item, a negative value selects nothing.
-int txTimeIndex(std::int32_t tuneTxTime)
-{
-    if (tuneTxTime >= TxTimeItems)
-        return 0;
-    return tuneTxTime < 0 ? -1 : static_cast<int>(tuneTxTime);
-}
-
-// The transmit time in seconds as the window shows it; 0 when nothing is selected.
-int txSeconds(std::int32_t tuneTxTime)
-{
-    return txTimeIndex(tuneTxTime) + 1;
-}
 
 struct ValueRange
 {
@@ -68,7 +50,7 @@ ValueRange valueRange(const NamedWord &named)
     case NamedWord::Kind::Squelch:
         return {0, SquelchTable::MaxThreshold};
     case NamedWord::Kind::TxTime:
-        return {1, TxTimeItems};
+        return {1, TxTime::Items};
     case NamedWord::Kind::Raw:
         break;
     }
@@ -529,7 +511,7 @@ ExitCode CliCommands::read()
     // squelch reference pairs, the words beyond the transfer, the transmit time); anything else
     // in its place is never overwritten.
     RadioImage image;
-    std::int32_t tuneTxTime = DefaultTxTimeIndex;
+    std::int32_t tuneTxTime = TxTime::StartUpIndex;
     if (QFileInfo::exists(path)) {
         if (const ExitCode loaded = load(path, image, tuneTxTime); loaded != ExitCode::Success) {
             Console::err() << tr("The file was left as it is; nothing was read.") << '\n';
@@ -573,7 +555,7 @@ ExitCode CliCommands::write()
     if (m_args.direct && m_args.yes)
         return usageError(tr("--direct writes without a question; --yes answers it. Give one."));
     RadioImage image;
-    std::int32_t tuneTxTime = DefaultTxTimeIndex;
+    std::int32_t tuneTxTime = TxTime::StartUpIndex;
     if (const ExitCode loaded = load(m_args.positional.at(0), image, tuneTxTime);
         loaded != ExitCode::Success)
         return loaded;
@@ -680,7 +662,7 @@ ExitCode CliCommands::verify()
     if (!accept(1, {QStringLiteral("--com"), QStringLiteral("--retries")}))
         return usageError(m_usageError);
     RadioImage file;
-    std::int32_t tuneTxTime = DefaultTxTimeIndex;
+    std::int32_t tuneTxTime = TxTime::StartUpIndex;
     if (const ExitCode loaded = load(m_args.positional.at(0), file, tuneTxTime);
         loaded != ExitCode::Success)
         return loaded;
@@ -688,18 +670,12 @@ ExitCode CliCommands::verify()
     if (const ExitCode moved = transfer(radio, TransferKind::FullRead); moved != ExitCode::Success)
         return moved;
 
-    // Only the words a transfer moves can be compared; the radio never reports the others.
-    int differing = 0;
-    for (const BlockPlan::Block &block : BlockPlan(BlockPlan::Range::Full).blocks()) {
-        for (int w = block.firstWord; w < block.firstWord + block.count; ++w) {
-            const std::int32_t a = file.ReadImageWord(w);
-            const std::int32_t b = radio.ReadImageWord(w);
-            if (a == b)
-                continue;
-            ++differing;
-            Console::out() << wordLabel(NamedWord::forWord(w)) << ": " << tr("file") << ' ' << a
-                           << ", " << tr("radio") << ' ' << b << '\n';
-        }
+    const QList<ImageCompare::Difference> differences
+        = ImageSession::differencesFromRadio(file, radio);
+    const int differing = int(differences.size());
+    for (const ImageCompare::Difference &d : differences) {
+        Console::out() << wordLabel(NamedWord::forWord(d.word)) << ": " << tr("file") << ' '
+                       << d.before << ", " << tr("radio") << ' ' << d.after << '\n';
     }
     Console::out().flush();
     if (differing == 0) {
@@ -730,7 +706,7 @@ ExitCode CliCommands::get()
         return usageError(m_usageError);
 
     RadioImage image;
-    std::int32_t tuneTxTime = DefaultTxTimeIndex;
+    std::int32_t tuneTxTime = TxTime::StartUpIndex;
     if (m_args.radio) {
         const bool transferred = named->kind == NamedWord::Kind::Tune
                                  || (named->kind == NamedWord::Kind::Squelch
@@ -749,7 +725,7 @@ ExitCode CliCommands::get()
     }
 
     if (named->kind == NamedWord::Kind::TxTime)
-        Console::out() << txSeconds(tuneTxTime) << '\n';
+        Console::out() << TxTime::seconds(tuneTxTime) << '\n';
     else
         Console::out() << image.ReadImageWord(named->word) << '\n';
     Console::out().flush();
@@ -809,7 +785,7 @@ ExitCode CliCommands::set()
     const auto value = static_cast<std::int32_t>(number);
 
     RadioImage image;
-    std::int32_t tuneTxTime = DefaultTxTimeIndex;
+    std::int32_t tuneTxTime = TxTime::StartUpIndex;
     if (!m_args.file.isEmpty()) {
         if (const ExitCode loaded = load(m_args.file, image, tuneTxTime);
             loaded != ExitCode::Success)
@@ -826,7 +802,7 @@ ExitCode CliCommands::set()
     if (m_args.radio) {
         // The window sends with the item its list shows: the file's transmit time, or the one it
         // starts with.
-        const int index = m_args.txSeconds ? *m_args.txSeconds - 1 : txTimeIndex(tuneTxTime);
+        const int index = m_args.txSeconds ? *m_args.txSeconds - 1 : TxTime::item(tuneTxTime);
         if (const ExitCode sent = sendLive(*named, image, index, value);
             sent != ExitCode::Success) {
             if (!m_args.file.isEmpty()) {
@@ -917,8 +893,8 @@ ExitCode CliCommands::diff()
         return usageError(m_usageError);
     RadioImage a;
     RadioImage b;
-    std::int32_t txA = DefaultTxTimeIndex;
-    std::int32_t txB = DefaultTxTimeIndex;
+    std::int32_t txA = TxTime::StartUpIndex;
+    std::int32_t txB = TxTime::StartUpIndex;
     if (const ExitCode loaded = load(m_args.positional.at(0), a, txA); loaded != ExitCode::Success)
         return loaded;
     if (const ExitCode loaded = load(m_args.positional.at(1), b, txB); loaded != ExitCode::Success)
@@ -936,7 +912,7 @@ ExitCode CliCommands::diff()
     }
     if (txA != txB) {
         differs = true;
-        out << "tx-time: " << txSeconds(txA) << " -> " << txSeconds(txB) << '\n';
+        out << "tx-time: " << TxTime::seconds(txA) << " -> " << TxTime::seconds(txB) << '\n';
     }
     out.flush();
     return differs ? ExitCode::Differs : ExitCode::Success;
@@ -948,7 +924,7 @@ ExitCode CliCommands::show()
         return usageError(m_usageError);
     const QString path = m_args.positional.at(0);
     RadioImage image;
-    std::int32_t tuneTxTime = DefaultTxTimeIndex;
+    std::int32_t tuneTxTime = TxTime::StartUpIndex;
     if (const ExitCode loaded = load(path, image, tuneTxTime); loaded != ExitCode::Success)
         return loaded;
 
@@ -965,7 +941,7 @@ ExitCode CliCommands::show()
             {QStringLiteral("file"), QFileInfo(path).absoluteFilePath()},
             {QStringLiteral("txTime"),
              QJsonObject{{QStringLiteral("stored"), tuneTxTime},
-                         {QStringLiteral("seconds"), txSeconds(tuneTxTime)}}},
+                         {QStringLiteral("seconds"), TxTime::seconds(tuneTxTime)}}},
             {QStringLiteral("values"), values},
         };
         out << QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -987,7 +963,7 @@ ExitCode CliCommands::show()
              n.caption());
     NamedWord tx;
     tx.kind = NamedWord::Kind::TxTime;
-    line(QStringLiteral("tx-time"), QString(), QString::number(txSeconds(tuneTxTime)),
+    line(QStringLiteral("tx-time"), QString(), QString::number(TxTime::seconds(tuneTxTime)),
          tx.caption());
     out.flush();
     return ExitCode::Success;

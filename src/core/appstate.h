@@ -1,6 +1,7 @@
 #pragma once
 
 #include "radioimage.h"
+#include "txtime.h"
 
 #include <QChar>
 #include <QString>
@@ -17,7 +18,7 @@ struct AppState
     static QString versionText() { return QStringLiteral(RQ73_VERSION); }
 
     RadioImage image;
-    std::int32_t TuneTxTime = 5;
+    std::int32_t TuneTxTime = TxTime::StartUpIndex;
     bool LanguageIsEnglish = true;
     QChar DecimalSeparator = QLatin1Char('.');
     int ComPortNumber = 1;

@@ -376,10 +376,16 @@ VerifyOutcome ImageSession::verify(const TransferRunner &runner)
 
 QList<ImageCompare::Difference> ImageSession::differencesFromRadio(const RadioImage &radio) const
 {
+    return differencesFromRadio(m_state.image, radio);
+}
+
+QList<ImageCompare::Difference> ImageSession::differencesFromRadio(const RadioImage &image,
+                                                                   const RadioImage &radio)
+{
     // The gaps the read skips hold nothing from the radio, so they are not compared.
     QList<ImageCompare::Difference> differences;
     for (const auto &range : fullReadRanges())
-        differences += ImageCompare::differences(m_state.image, radio, range.first, range.second);
+        differences += ImageCompare::differences(image, radio, range.first, range.second);
     return differences;
 }
 

@@ -185,6 +185,10 @@ public:
     VerifyOutcome verify(const TransferRunner &runner);
     // The words a full read of the radio gave that differ from the image (before: the image).
     QList<ImageCompare::Difference> differencesFromRadio(const RadioImage &radio) const;
+    // The verify comparison, one rule for the windows and the command line: the words a full
+    // read covers (the radio never reports the others), before from image, after from radio.
+    static QList<ImageCompare::Difference> differencesFromRadio(const RadioImage &image,
+                                                                const RadioImage &radio);
     // Compares the image with a data file; nothing changes.
     CompareOutcome compareWithFile(const QString &path) const;
 

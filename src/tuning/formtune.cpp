@@ -341,8 +341,8 @@ void FormTune::AnalyseTuneData()
     const QScopedValueRollback refreshing(m_refreshing, true);
     for (TuneValueRow *r : std::as_const(m_rows))
         r->refresh();
-    if (m_state.TuneTxTime >= 10)
-        m_session.setTuneTxTime(0);
+    if (m_state.TuneTxTime >= TxTime::Items)
+        m_session.setTuneTxTime(TxTime::item(m_state.TuneTxTime));
     showTxTime();
     updateMarks();
 }
@@ -365,9 +365,10 @@ void FormTune::followWords(const QList<int> &words)
 void FormTune::showTxTime()
 {
     const QScopedValueRollback refreshing(m_refreshing, true);
-    // Only a damaged file holds a time below -1; like -1 it selects nothing.
-    ComboTxTime->setCurrentIndex(
-        m_state.TuneTxTime >= 0 && m_state.TuneTxTime < 10 ? m_state.TuneTxTime : -1);
+    // A time of 10 or more is put back to the first item as the data is analysed; until then
+    // it selects nothing, like a negative one.
+    ComboTxTime->setCurrentIndex(m_state.TuneTxTime < TxTime::Items ? TxTime::item(m_state.TuneTxTime)
+                                                                      : -1);
 }
 
 void FormTune::SendLiveTune(int wordAddress)

@@ -77,7 +77,7 @@ MDIFormMain::MDIFormMain(AppState &state, Translations &translations, QWidget *p
     m_state.ComPortNumber = SettingsStore::storedComPort();
     m_translations.apply(true);
     m_session.showFileName(QStringLiteral("new.rdat"));
-    m_session.setTuneTxTime(5);
+    m_session.setTuneTxTime(TxTime::StartUpIndex);
     RelabelMainWindow();
     m_placement->restore();
     m_treePane->tree()->expandAll();
