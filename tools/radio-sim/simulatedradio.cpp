@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -293,30 +294,6 @@ QByteArray SimulatedRadio::dressed(const QByteArray &reply, int requestIndex) co
 const QByteArray &SimulatedRadio::receivedBytes() const
 {
     return m_received;
-}
-
-qint64 SimulatedRadio::sentByteCount() const
-{
-    const std::lock_guard lock(m_lock);
-    return m_sent;
-}
-
-QByteArray SimulatedRadio::sentBytes() const
-{
-    const std::lock_guard lock(m_lock);
-    return m_sentBytes;
-}
-
-bool SimulatedRadio::strayCameLate() const
-{
-    const std::lock_guard lock(m_lock);
-    return m_strayCameLate;
-}
-
-qint64 SimulatedRadio::behindNs() const
-{
-    const std::lock_guard lock(m_lock);
-    return m_behindNs;
 }
 
 const QList<SimulatedRadio::Request> &SimulatedRadio::requests() const

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <condition_variable>
 #include <functional>
@@ -151,17 +150,17 @@ public:
     static QString faultName(Fault fault);
 
     const QByteArray &receivedBytes() const;
-    qint64 sentByteCount() const;
+    qint64 sentByteCount() const { return underLock(m_sent); }
     // Every byte the radio has put on the line, in order.
-    QByteArray sentBytes() const;
+    QByteArray sentBytes() const { return underLock(m_sentBytes); }
     const QList<Request> &requests() const;
     // A stray reply (Unasked) went out later than its moment by more than StraySlackNs: this
     // process was too busy to play the fault as meant, so its outcome proves nothing.
-    bool strayCameLate() const;
+    bool strayCameLate() const { return underLock(m_strayCameLate); }
     // How far behind its schedule the radio's output fell at worst. A machine too busy to run
     // its writer in time leaves gaps in what should be one stream of bytes, which plays another
     // line than the one asked for.
-    qint64 behindNs() const;
+    qint64 behindNs() const { return underLock(m_behindNs); }
     static constexpr qint64 StraySlackNs = 2'000'000;
     const QList<LiveFrame> &liveFrames() const;
     void clearRecords();
@@ -212,6 +211,12 @@ private:
     // Puts out what is due; the caller holds m_lock. Returns when the next byte is due, or -1.
     qint64 pumpLocked(qint64 now);
     void wakeWriter();
+    // A copy of a field the writer thread changes.
+    template<typename T> T underLock(const T &field) const
+    {
+        const std::lock_guard lock(m_lock);
+        return field;
+    }
     void writerLoop();
     qint64 nextDueNs() const;
     qint64 nsPerByte() const;
