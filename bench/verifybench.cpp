@@ -5,6 +5,7 @@
 #include "appstate.h"
 #include "formcompare.h"
 #include "formprocess.h"
+#include "transferjob.h"
 #include "imagesession.h"
 #include "simulatedradio.h"
 
@@ -84,15 +85,13 @@ int main(int argc, char *argv[])
         qint64 doneNs = 0;
         clock.start();
         closeWhenDone(clock, doneNs);
-        const VerifyOutcome outcome = session.verify(
-            [](RadioImage &image, TransferKind kind, int port, const std::function<void()> &) {
-                FormProcess process(image, kind, port);
-                process.exec();
-                return process.succeeded();
-            });
-        const QStringList lines = ImageCompare::describe(outcome.differences);
+        TransferJob *job = session.prepareRadioRead(TransferKind::FullRead);
+        FormProcess process(*job);
+        process.exec();
+        const QStringList lines
+            = ImageCompare::describe(session.differencesFromRadio(job->image()));
         const qint64 endNs = clock.nsecsElapsed();
-        if (!outcome.transferred || lines.size() != 1) {
+        if (!process.succeeded() || lines.size() != 1) {
             out << "verify failed or found " << lines.size() << " differences" << Qt::endl;
             return 1;
         }

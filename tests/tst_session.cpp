@@ -2,6 +2,7 @@
 // its file, its source, its history and its signals, and what reaches the radio.
 #include "datafile.h"
 #include "imagesession.h"
+#include "transferjob.h"
 #include "settingsstore.h"
 #include "portopen.h"
 #include "simulatedradio.h"
@@ -27,14 +28,22 @@ namespace {
 constexpr int SimCom = 8;
 constexpr int WaitMs = 20000;
 
-// Short waits: a silent radio costs milliseconds.
-bool runHeadless(RadioImage &image, TransferKind kind, int port,
-                 const std::function<void()> &afterRead)
+// A transfer of the session run to its end with nobody to answer Retry, on short waits: a
+// silent radio costs milliseconds.
+bool runHeadless(ImageSession &session, TransferKind kind)
 {
     TransferTimings t;
     t.replyTimeoutMs = 200;
     t.quietMs = 10;
-    return runnerWithoutWindow(t)(image, kind, port, afterRead);
+    session.setTransferTimings(t);
+    TransferJob *job = session.prepareTransfer(kind);
+    if (!job)
+        return false;
+    QSignalSpy finished(job, &TransferJob::finished);
+    job->start();
+    if (finished.isEmpty() && !finished.wait(WaitMs))
+        return false;
+    return job->result().succeeded();
 }
 
 // A data file whose every word is its address plus offset, and tuneTxTime 3.
@@ -67,6 +76,9 @@ private slots:
     void liveOutcomes_data();
     void liveOutcomes();
     void comPortChoiceIsStoredOnlyWhenChosen();
+    void oneTransferAtATime();
+    void questionAnsweredFromATable_data();
+    void questionAnsweredFromATable();
 
 private:
     QTemporaryDir m_dir;
@@ -199,9 +211,9 @@ void TstSession::operations()
         QCOMPARE(bytes.left(16), QByteArray("RQ73 DT Ver1.0.7"));
         QCOMPARE(bytes.mid(16, 8), hex("FBFFFFFF01000000")); // -5, then word 1 as it was
     } else if (operation == QLatin1String("full read")) {
-        result = session.transfer(TransferKind::FullRead, runHeadless).succeeded;
+        result = runHeadless(session, TransferKind::FullRead);
     } else if (operation == QLatin1String("squelch read")) {
-        result = session.transfer(TransferKind::SquelchRead, runHeadless).succeeded;
+        result = runHeadless(session, TransferKind::SquelchRead);
         QCOMPARE(state.image.ReadImageWord(128), 1128);
         QCOMPARE(state.image.ReadImageWord(0), 0);
     }
@@ -394,4 +406,115 @@ void TstSession::comPortChoiceIsStoredOnlyWhenChosen()
 }
 
 QTEST_MAIN(TstSession)
+// While a transfer is active no other starts: the port is one cable, and the image is the
+// transfer's until it ends. Cancel frees it at once, keeping the blocks already read.
+void TstSession::oneTransferAtATime()
+{
+    m_radio->setFaultPlan([](int i) {
+        return i < 3 ? SimulatedRadio::Fault::None : SimulatedRadio::Fault::Silent;
+    });
+    AppState state;
+    state.ComPortNumber = SimCom;
+    ImageSession session(state);
+    TransferTimings t;
+    t.replyTimeoutMs = 5000;
+    session.setTransferTimings(t);
+    TransferJob *read = session.prepareTransfer(TransferKind::FullRead);
+    QVERIFY(read);
+    QVERIFY(!session.transferActive());
+    read->start();
+    QVERIFY(session.transferActive());
+    QTRY_COMPARE_WITH_TIMEOUT(m_radio->requests().size(), 4, WaitMs);
+
+    for (const TransferKind kind : {TransferKind::FullWrite, TransferKind::SquelchRead}) {
+        QString why;
+        QVERIFY(!session.prepareTransfer(kind, &why));
+        QCOMPARE(why, QStringLiteral("Another transfer with the radio is still running; wait "
+                                     "until it has ended."));
+    }
+    QString why;
+    QVERIFY(!session.prepareRadioRead(TransferKind::FullRead, &why));
+    QVERIFY(!why.isEmpty());
+
+    QSignalSpy replaced(&session, &ImageSession::imageReplaced);
+    read->cancel();
+    QVERIFY(!session.transferActive());
+    QCOMPARE(read->result().end, TransferEnd::Cancelled);
+    QCOMPARE(replaced.count(), 1);
+    // Words 0-15 are block 0, 16-47 block 1, 48-51 block 2: the three answered.
+    for (const int w : {0, 16, 47, 51})
+        QCOMPARE(session.word(w), 1000 + w);
+    QCOMPARE(session.word(61), 0);
+    QCOMPARE(session.source(), ImageSource::PartialRead);
+    // Nothing more goes out, and the next transfer may start.
+    QTest::qWait(50);
+    QCOMPARE(m_radio->requests().size(), 4);
+    QVERIFY(session.prepareTransfer(TransferKind::FullRead));
+}
+
+// The Retry/Cancel question goes to whoever runs the transfer; here a table answers it.
+// Retry sends the same block again, Cancel ends the read with the blocks taken so far.
+void TstSession::questionAnsweredFromATable_data()
+{
+    QTest::addColumn<int>("silentRequests");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("succeeded");
+
+    // Block 0 unanswered eleven times, then the radio answers: 11 tries + 12 blocks.
+    QTest::newRow("retry once") << 11 << QList<bool>{true} << 1 << 23 << true;
+    QTest::newRow("cancel") << 11 << QList<bool>{false} << 1 << 11 << false;
+    QTest::newRow("retry, silent again, cancel")
+        << 22 << QList<bool>{true, false} << 2 << 22 << false;
+    QTest::newRow("no prompter") << 11 << QList<bool>{} << 0 << 11 << false;
+}
+
+void TstSession::questionAnsweredFromATable()
+{
+    QFETCH(int, silentRequests);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(int, requests);
+    QFETCH(bool, succeeded);
+
+    struct TablePrompter : TransferPrompter
+    {
+        QList<bool> answers;
+        QStringList devices;
+        bool retryAfterSilence(const QString &device) override
+        {
+            devices.append(device);
+            return !answers.isEmpty() && answers.takeFirst();
+        }
+    } prompter;
+    prompter.answers = answers;
+
+    m_radio->setFaultPlan([silentRequests](int i) {
+        return i < silentRequests ? SimulatedRadio::Fault::Silent : SimulatedRadio::Fault::None;
+    });
+    RadioImage start;
+    start.WriteImageWord(400, 7); // beyond what a read covers
+    TransferJob job(TransferKind::FullRead, SimCom, start);
+    TransferTimings t;
+    t.replyTimeoutMs = 40;
+    t.quietMs = 5;
+    job.setTimings(t);
+    if (questions > 0)
+        job.setPrompter(&prompter);
+    QSignalSpy finished(&job, &TransferJob::finished);
+    job.start();
+    QVERIFY(finished.wait(WaitMs));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(job.result().succeeded(), succeeded);
+    QCOMPARE(prompter.devices.size(), questions);
+    for (const QString &device : prompter.devices)
+        QCOMPARE(device, m_radio->devicePath());
+    QCOMPARE(m_radio->requests().size(), requests);
+    for (const auto &request : m_radio->requests())
+        QVERIFY(request.firstWord == 0 || requests == 23);
+    QCOMPARE(job.image().ReadImageWord(0), succeeded ? 1000 : 0);
+    QCOMPARE(job.image().ReadImageWord(400), 7);
+}
+
 #include "tst_session.moc"

@@ -18,6 +18,7 @@
 #include "testprogram.h"
 #include "testsplit.h"
 #include "testsettings.h"
+#include "transferjob.h"
 #include "translations.h"
 #include "twips.h"
 
@@ -251,6 +252,7 @@ private slots:
     void fullWriteFromToolbarInChinese();
     void refreshAfterReadOnly();
     void missingPortIsReported();
+    void secondTransferIsRefused();
     void deadRadioAsksRetryOrCancel();
     void closingMidTransferStopsIt();
     void retryAfterTheQuestionCarriesOn();
@@ -1037,11 +1039,15 @@ void TstUi::refreshAfterReadOnly()
     QVERIFY(radio.registerAsComPort(4));
     AppState state;
     state.ComPortNumber = 4;
+    ImageSession session(state);
+    session.setTransferTimings(answeringTimings());
     int refreshed = 0;
+    connect(&session, &ImageSession::imageReplaced, this, [&] { ++refreshed; });
     for (bool isRead : {false, true}) {
-        FormProcess process(
-            state.image, isRead ? TransferKind::SquelchRead : TransferKind::SquelchWrite,
-            state.ComPortNumber, [&] { ++refreshed; }, nullptr, answeringTimings());
+        TransferJob *job = session.prepareTransfer(isRead ? TransferKind::SquelchRead
+                                                          : TransferKind::SquelchWrite);
+        QVERIFY(job);
+        FormProcess process(*job);
         ProcessView seen;
         closeProcessWhen(resultShown, seen);
         process.exec();
@@ -1053,13 +1059,46 @@ void TstUi::refreshAfterReadOnly()
     QCOMPARE(radio.requests().first().firstWord, 128);
 }
 
+// A transfer that runs without a window (an alignment run's) holds the cable: Read, Write and
+// Verify say so and send nothing.
+void TstUi::secondTransferIsRefused()
+{
+    Radio radio;
+    radio.setFaultPlan([](int) { return SimulatedRadio::Fault::Silent; });
+    QVERIFY(radio.registerAsComPort(4));
+    Program p;
+    p.state.ComPortNumber = 4;
+    TransferTimings slow = fastTimings();
+    slow.replyTimeoutMs = 5000;
+    p.window->setTransferTimings(slow);
+    TransferJob *running = p.window->session().prepareTransfer(TransferKind::FullRead);
+    QVERIFY(running);
+    running->start();
+    QTRY_COMPARE(radio.requests().size(), 1);
+    for (const char *command : {"MenuRead", "MenuWrite", "MenuVerify"}) {
+        QString name, text;
+        whenModal([&](QWidget *box) {
+            name = box->objectName();
+            text = qobject_cast<QMessageBox *>(box)->text();
+            box->close();
+        });
+        p.action(QLatin1String(command))->trigger();
+        QCOMPARE(name, QStringLiteral("TransferBusy"));
+        QCOMPARE(text, QStringLiteral("Another transfer with the radio is still running; wait "
+                                      "until it has ended."));
+    }
+    QCOMPARE(radio.requests().size(), 1);
+    running->cancel();
+}
+
 void TstUi::missingPortIsReported()
 {
     mapAllPortsNowhere();
     AppState state;
     prepareFullRead(state, 7);
-    FormProcess process(state.image, TransferKind::FullRead, state.ComPortNumber, {}, nullptr,
-                        fastTimings());
+    TransferJob job(TransferKind::FullRead, state.ComPortNumber, state.image);
+    job.setTimings(fastTimings());
+    FormProcess process(job);
     QString text, reason;
     ProcessView seen;
     // The message comes up over the window as soon as it shows.
@@ -1093,8 +1132,9 @@ void TstUi::deadRadioAsksRetryOrCancel()
     QVERIFY(radio.registerAsComPort(4));
     AppState state;
     prepareFullRead(state, 4);
-    FormProcess process(state.image, TransferKind::FullRead, state.ComPortNumber, {}, nullptr,
-                        fastTimings());
+    TransferJob job(TransferKind::FullRead, state.ComPortNumber, state.image);
+    job.setTimings(fastTimings());
+    FormProcess process(job);
     QString question;
     ProcessView seen;
     bool closableWhileAsking = true;
@@ -1143,8 +1183,9 @@ void TstUi::retryAfterTheQuestionCarriesOn()
     // the shortest keeps a busy machine from adding one.
     TransferTimings timings = fastTimings();
     timings.replyTimeoutMs = 150;
-    FormProcess process(state.image, TransferKind::FullRead, state.ComPortNumber, {}, nullptr,
-                        timings);
+    TransferJob job(TransferKind::FullRead, state.ComPortNumber, state.image);
+    job.setTimings(timings);
+    FormProcess process(job);
     ProcessView seen;
     whenModal([&](QWidget *window) {
         whenModal(
@@ -1158,7 +1199,7 @@ void TstUi::retryAfterTheQuestionCarriesOn()
     QCOMPARE(seen.result, QStringLiteral("Read Data OK"));
     QVERIFY(process.succeeded());
     for (int w = 0; w < 280; ++w)
-        QCOMPARE(state.image.ReadImageWord(w), transferredWord(w) ? radio.memoryWord(w) : 0);
+        QCOMPARE(job.image().ReadImageWord(w), transferredWord(w) ? radio.memoryWord(w) : 0);
     // Eleven tries of block 0 without an answer, then the question; Retry carries on with the
     // same block, whose answer is the first one shown. What the read costs from there depends on
     // the machine: the radio beside the tool hears requests in its thread, and a busy moment
@@ -1183,8 +1224,9 @@ void TstUi::escapeWaitsForTheTransfer()
     prepareFullRead(state, 4);
     TransferTimings slow = fastTimings();
     slow.replyTimeoutMs = 2000;
-    FormProcess process(state.image, TransferKind::FullWrite, state.ComPortNumber, {}, nullptr,
-                        slow);
+    TransferJob job(TransferKind::FullWrite, state.ComPortNumber, state.image);
+    job.setTimings(slow);
+    FormProcess process(job);
     bool openAfterEscape = false;
     bool closedByButton = false;
     whenModal([&](QWidget *window) {
@@ -1206,8 +1248,9 @@ void TstUi::escapeWaitsForTheTransfer()
     Radio good;
     QVERIFY(good.registerAsComPort(5));
     prepareFullRead(state, 5);
-    FormProcess done(state.image, TransferKind::FullRead, state.ComPortNumber, {}, nullptr,
-                     answeringTimings());
+    TransferJob read(TransferKind::FullRead, state.ComPortNumber, state.image);
+    read.setTimings(answeringTimings());
+    FormProcess done(read);
     whenModal([&](QWidget *window) {
         (void)QTest::qWaitFor([&] { return resultShown(window); }, 10000);
         QTest::keyClick(window, Qt::Key_Escape);
@@ -1398,8 +1441,11 @@ void TstUi::closingMidTransferStopsIt()
     // enough to show that nothing follows the close.
     TransferTimings timings = fastTimings();
     timings.replyTimeoutMs = 300;
-    auto process = std::make_unique<FormProcess>(
-        state.image, TransferKind::FullRead, state.ComPortNumber, [] {}, nullptr, timings);
+    ImageSession session(state);
+    session.setTransferTimings(timings);
+    TransferJob *job = session.prepareTransfer(TransferKind::FullRead);
+    QVERIFY(job);
+    auto process = std::make_unique<FormProcess>(*job);
     whenModal([&](QWidget *window) {
         (void)QTest::qWaitFor([&] { return radio.requests().size() == 6; }, 10000);
         window->close();
@@ -1415,6 +1461,9 @@ void TstUi::closingMidTransferStopsIt()
         QCOMPARE(state.image.ReadImageWord(w), radio.memoryWord(w));
     for (int w : {80, 115, 128, 275})
         QCOMPARE(state.image.ReadImageWord(w), 0);
+    // The session took the blocks read and says the image came from a read cut short.
+    QCOMPARE(session.source(), ImageSource::PartialRead);
+    QVERIFY(!session.hasSource());
     // The port is free again.
     QSerialPort port;
     QVERIFY(openSerialPort(port, 4).ok());

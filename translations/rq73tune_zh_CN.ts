@@ -153,6 +153,10 @@
         <source>a frame did not leave the port %1</source>
         <translation>有一帧未能从端口 %1 发出</translation>
     </message>
+    <message>
+        <source>No backup could be written: %1</source>
+        <translation>无法写入备份：%1</translation>
+    </message>
 </context>
 <context>
     <name>AlignReport</name>
@@ -1865,13 +1869,6 @@ Do you want to save the changes?</source>
     </message>
 </context>
 <context>
-    <name>LinkAlignRadio</name>
-    <message>
-        <source>No backup could be written: %1</source>
-        <translation>无法写入备份：%1</translation>
-    </message>
-</context>
-<context>
     <name>LiveStatusPanel</name>
     <message>
         <source>the port is missing</source>
@@ -2375,6 +2372,10 @@ It applies until the program is closed.</source>
     <message>
         <source>Please reselect COM port!</source>
         <translation>请重新选择端口！</translation>
+    </message>
+    <message>
+        <source>Another transfer with the radio is still running; wait until it has ended.</source>
+        <translation>与对讲机的另一次传输仍在进行，请等它结束后再试。</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "backupstore.h"
+
 #include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+struct TransferResult;
 
 // What an alignment run needs of the radio, kept to three operations so that the run does not
 // care who owns the image and the cable: the command line's own link, or the window program's
@@ -46,6 +51,9 @@ public:
 protected:
     // The outcome of a read or a write the radio did not complete.
     static Outcome transferGivenUp(bool read);
+    // The outcome of a finished read or write job; backup is the copy a successful read left.
+    static Outcome transferOutcome(const TransferResult &result, bool read,
+                                   const std::optional<BackupStore::SaveResult> &backup);
     static QString frameNotSent(const QString &device);
     // What whenSent() reports: lost is the number of frames not sent since its last report.
     static Outcome framesSent(int lost, const QString &device);

@@ -6,40 +6,18 @@
 #include "portdoctor.h"
 #include "portopen.h"
 #include "radioimage.h"
-#include "transferengine.h"
+#include "imagesession.h"
+#include "transferjob.h"
 #include "transferkind.h"
 
-#include <QDateTime>
 #include <QSerialPort>
 
 LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *parent)
     : QObject(parent)
     , m_image(image)
     , m_comPortNumber(comPortNumber)
-    , m_engine(new TransferEngine(image, this))
     , m_sender(new LiveTuneSender(this))
 {
-    connect(
-        m_engine, &TransferEngine::retryQuestion, this, [this] { m_engine->cancel(); },
-        Qt::QueuedConnection);
-    connect(m_engine, &TransferEngine::finished, this, [this](bool success) {
-        Done done = std::exchange(m_pending, {});
-        if (!done || m_cancelled)
-            return;
-        Outcome outcome;
-        if (!success) {
-            outcome = transferGivenUp(m_pendingRead);
-        } else if (m_pendingRead && !m_backupFolder.isEmpty()) {
-            const BackupStore::SaveResult saved
-                = BackupStore(m_backupFolder)
-                      .save(m_image, m_tuneTxTime, BackupStore::Kind::FullRead,
-                            QDateTime::currentDateTime(), BackupStore::storedLimit());
-            outcome.detail = saved.ok() ? saved.path : QString();
-            if (!saved.ok())
-                outcome.why = tr("No backup could be written: %1").arg(saved.errorText);
-        }
-        done(outcome);
-    });
     connect(m_sender, &LiveTuneSender::frameFinished, this, [this](int, LiveFrameOutcome result) {
         const bool drained = result == LiveFrameOutcome::Sent;
         if (!drained)
@@ -63,12 +41,13 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
 
 LinkAlignRadio::~LinkAlignRadio()
 {
-    m_engine->stop();
+    if (m_job)
+        m_job->stop();
 }
 
 void LinkAlignRadio::setTimings(const TransferTimings &timings)
 {
-    m_engine->setTimings(timings);
+    m_timings = timings;
 }
 
 void LinkAlignRadio::setBackup(const QString &folder, std::int32_t tuneTxTime)
@@ -108,20 +87,28 @@ void LinkAlignRadio::transfer(TransferKind kind, Done done)
 {
     if (m_cancelled)
         return;
-    m_pending = std::move(done);
-    m_pendingRead = isReadTransfer(kind);
-    const PortOpenResult opened = m_engine->start(m_comPortNumber, kind);
-    if (!opened.ok()) {
-        Done failed = std::exchange(m_pending, {});
-        m_engine->stop();
-        QMetaObject::invokeMethod(
-            this,
-            [this, failed, opened] {
-                if (!m_cancelled)
-                    failed({false, true, PortDoctor::explain(opened), QString()});
-            },
-            Qt::QueuedConnection);
-    }
+    if (m_job)
+        m_job->deleteLater();
+    m_job = new TransferJob(kind, m_comPortNumber, m_image, this);
+    m_job->setTimings(m_timings);
+    m_job->waitForLiveLink(m_sender, m_sender->drainLimitMs() + 500);
+    // No prompter: nobody is there to answer Retry during a run, so a transfer that would ask is
+    // given up at once.
+    connect(m_job, &TransferJob::finished, this,
+            [this, kind, done = std::move(done)](const TransferResult &result) {
+                const bool read = isReadTransfer(kind);
+                if (read)
+                    m_job->copyReadWords(m_image);
+                if (m_cancelled)
+                    return;
+                std::optional<BackupStore::SaveResult> backup;
+                if (read && result.succeeded() && !m_backupFolder.isEmpty())
+                    backup = ImageSession::keepBackup(m_image, m_tuneTxTime,
+                                                      BackupStore::Kind::FullRead,
+                                                      m_backupFolder);
+                done(transferOutcome(result, read, backup));
+            });
+    m_job->start();
 }
 
 void LinkAlignRadio::whenSent(Done done)
@@ -139,5 +126,6 @@ void LinkAlignRadio::cancel()
 {
     m_cancelled = true;
     m_pending = {};
-    m_engine->stop();
+    if (m_job)
+        m_job->cancel();
 }

@@ -6,13 +6,14 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 
 class LiveTuneSender;
 class RadioImage;
-class TransferEngine;
+class TransferJob;
 
-// The radio of an alignment run over the tool's own link: the transfer engine for the read and
-// the write, the live link for the tries. A failing transfer is given up at once: nobody is
+// The radio of an alignment run over the tool's own link: a transfer job for the read and the
+// write, the live link for the tries. A failing transfer is given up at once: nobody is
 // there to answer the Retry question during a run.
 class LinkAlignRadio : public QObject, public AlignRadio
 {
@@ -38,12 +39,12 @@ private:
 
     RadioImage &m_image;
     int m_comPortNumber;
-    TransferEngine *m_engine;
+    TransferTimings m_timings;
+    QPointer<TransferJob> m_job;
     LiveTuneSender *m_sender;
     QString m_backupFolder;
     std::int32_t m_tuneTxTime = 5;
     Done m_pending;
-    bool m_pendingRead = false;
     bool m_cancelled = false;
     // Frames not sent since whenSent() last reported.
     int m_framesLost = 0;

@@ -2,8 +2,8 @@
 
 #include "imagesession.h"
 #include "portopen.h"
+#include "transferjob.h"
 
-#include <QTimer>
 
 SessionAlignRadio::SessionAlignRadio(ImageSession &session, QObject *parent)
     : QObject(parent)
@@ -57,20 +57,29 @@ void SessionAlignRadio::transfer(TransferKind kind, Done done)
 {
     if (m_cancelled)
         return;
-    // From the event loop: the run expects its answer after the call, as from the link.
-    QTimer::singleShot(0, this, [this, kind, done = std::move(done)] {
-        if (m_cancelled)
-            return;
-        const TransferOutcome outcome = m_session.transfer(kind, runnerWithoutWindow(m_timings));
-        if (m_cancelled)
-            return;
-        Outcome result;
-        if (!outcome.succeeded)
-            result = transferGivenUp(isReadTransfer(kind));
-        else if (outcome.backup && outcome.backup->ok())
-            result.detail = outcome.backup->path;
-        done(result);
-    });
+    QString why;
+    m_job = m_session.prepareTransfer(kind, &why);
+    if (!m_job) {
+        // From the event loop: the run expects its answer after the call, as from the link.
+        QMetaObject::invokeMethod(
+            this,
+            [this, why, done = std::move(done)] {
+                if (!m_cancelled)
+                    done({false, true, why, QString()});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // No prompter: nobody is there to answer Retry during a run, so a transfer that would ask is
+    // given up at once. The session has taken a read's words by the time this runs.
+    connect(m_job, &TransferJob::finished, this,
+            [this, kind, done = std::move(done)](const TransferResult &result) {
+                if (m_cancelled)
+                    return;
+                done(transferOutcome(result, isReadTransfer(kind),
+                                     m_session.lastTransfer().backup));
+            });
+    m_job->start();
 }
 
 void SessionAlignRadio::whenSent(Done done)
@@ -89,6 +98,9 @@ void SessionAlignRadio::cancel()
 {
     m_cancelled = true;
     m_pending = {};
+    // A read stopped now keeps the blocks it took, as a window's would.
+    if (m_job)
+        m_job->cancel();
 }
 
 void SessionAlignRadio::finish()

@@ -2,12 +2,13 @@
 
 #include "alignradio.h"
 #include "transferkind.h"
-#include "transfertimings.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class ImageSession;
+class TransferJob;
 
 // The radio of an alignment run in the window program: every try is a word of the session's
 // image sent over the session's live link, so the tune data window follows each value, the marks
@@ -18,8 +19,6 @@ class SessionAlignRadio : public QObject, public AlignRadio
     Q_OBJECT
 public:
     explicit SessionAlignRadio(ImageSession &session, QObject *parent = nullptr);
-
-    void setTimings(const TransferTimings &timings) { m_timings = timings; }
 
     void readWholeRadio(Done done) override;
     std::int32_t word(int address) const override;
@@ -33,7 +32,7 @@ private:
     void transfer(TransferKind kind, Done done);
 
     ImageSession &m_session;
-    TransferTimings m_timings;
+    QPointer<TransferJob> m_job;
     QList<int> m_touched;
     int m_pendingWord = -1;
     Done m_pending;

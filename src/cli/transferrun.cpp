@@ -6,7 +6,6 @@
 #include "console.h"
 #include "portdoctor.h"
 #include "progressreport.h"
-#include "transferengine.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -15,19 +14,9 @@ TransferRun::TransferRun(RadioImage &image, int comPortNumber, std::optional<int
                          QObject *parent)
     : QObject(parent)
     , m_image(image)
-    , m_engine(new TransferEngine(image, this))
     , m_comPortNumber(comPortNumber)
     , m_retriesLeft(retries)
 {
-    m_engine->setTimings(timingsFromEnvironment());
-    // The question is answered from the event loop, never inside the engine's own handler.
-    connect(m_engine, &TransferEngine::retryQuestion, this, &TransferRun::answerQuestion,
-            Qt::QueuedConnection);
-}
-
-TransferRun::~TransferRun()
-{
-    m_engine->stop();
 }
 
 TransferTimings TransferRun::timingsFromEnvironment()
@@ -57,42 +46,42 @@ ExitCode TransferRun::run(TransferKind kind)
 {
     const bool isRead = isReadTransfer(kind);
     ProgressReport progress(Console::isTerminal(Console::Stream::Err));
-    connect(m_engine, &TransferEngine::progress, this,
+    TransferJob job(kind, m_comPortNumber, m_image);
+    job.setTimings(timingsFromEnvironment());
+    job.setPrompter(this);
+    connect(&job, &TransferJob::progress, this,
             [&progress](double fraction) { progress.update(fraction); });
 
     QEventLoop loop;
-    bool success = false;
-    connect(m_engine, &TransferEngine::finished, &loop, [&](bool ok) {
-        success = ok;
-        loop.quit();
-    });
+    connect(&job, &TransferJob::finished, &loop, &QEventLoop::quit);
+    job.start();
+    if (job.state() != TransferJob::State::Finished)
+        loop.exec();
+    const TransferResult &result = job.result();
+    if (isRead)
+        job.copyReadWords(m_image);
 
-    const PortOpenResult opened = m_engine->start(m_comPortNumber, kind);
-    if (!opened.ok()) {
-        m_engine->stop();
-        QTextStream &err = Console::err();
-        err << TransferTexts::reselectPort() << '\n' << PortDoctor::explain(opened) << '\n';
+    QTextStream &err = Console::err();
+    if (result.end == TransferEnd::PortFailed) {
+        err << TransferTexts::reselectPort() << '\n' << PortDoctor::explain(result.port) << '\n';
         err.flush();
         return ExitCode::PortFailed;
     }
-    loop.exec();
     progress.finish();
-
-    QTextStream &err = Console::err();
-    if (success) {
+    if (result.succeeded()) {
         err << (isRead ? TransferTexts::readOk() : TransferTexts::writeOk()) << '\n';
     } else {
         err << tr("The radio did not answer; the transfer was given up.") << '\n'
-            << PortDoctor::noAnswerAdvice(opened.device) << '\n';
+            << PortDoctor::noAnswerAdvice(result.port.device) << '\n';
         if (!isRead)
             err << tr("The radio may hold part of the new data: write it again before use.")
                 << '\n';
     }
     err.flush();
-    return success ? ExitCode::Success : ExitCode::NoAnswer;
+    return result.succeeded() ? ExitCode::Success : ExitCode::NoAnswer;
 }
 
-void TransferRun::answerQuestion()
+bool TransferRun::retryAfterSilence(const QString &)
 {
     QTextStream &err = Console::err();
     const QString question = TransferTexts::retryQuestion();
@@ -110,10 +99,7 @@ void TransferRun::answerQuestion()
         err << '\n' << question << ' ' << tr("Cancel") << '\n';
         err.flush();
     }
-    if (retry)
-        m_engine->retry();
-    else
-        m_engine->cancel();
+    return retry;
 }
 
 bool TransferRun::askAtTerminal()

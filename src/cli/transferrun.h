@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exitcode.h"
+#include "transferjob.h"
 #include "transferkind.h"
 #include "transfertimings.h"
 
@@ -9,13 +10,11 @@
 #include <optional>
 
 class RadioImage;
-class TransferEngine;
-class ProgressReport;
 
-// One transfer of the command line, run to its end: the transfer engine of the window program,
-// its progress on standard error, and the window's Retry/Cancel question answered by the
-// --retries count, by the technician at a terminal, or else with Cancel.
-class TransferRun : public QObject
+// One transfer of the command line, run to its end: the transfer job of the window program, its
+// progress on standard error, and the window's Retry/Cancel question answered by the --retries
+// count, by the technician at a terminal, or else with Cancel.
+class TransferRun : public QObject, private TransferPrompter
 {
     Q_OBJECT
 public:
@@ -23,8 +22,6 @@ public:
     // question is asked at a terminal and answered Cancel anywhere else.
     TransferRun(RadioImage &image, int comPortNumber, std::optional<int> retries,
                 QObject *parent = nullptr);
-    ~TransferRun() override;
-
     // Success, NoAnswer or PortFailed; the reason is on standard error by then.
     ExitCode run(TransferKind kind);
 
@@ -35,11 +32,10 @@ public:
     static TransferTimings timingsFromEnvironment();
 
 private:
-    void answerQuestion();
+    bool retryAfterSilence(const QString &device) override;
     bool askAtTerminal();
 
     RadioImage &m_image;
-    TransferEngine *m_engine;
     int m_comPortNumber;
     std::optional<int> m_retriesLeft;
     bool m_questionAsked = false;

@@ -4,6 +4,7 @@
 #include "portopen.h"
 #include "radioimage.h"
 #include "replywindow.h"
+#include "transferend.h"
 #include "requestframe.h"
 #include "transferkind.h"
 #include "transfertimings.h"
@@ -15,13 +16,6 @@
 
 class QSerialPort;
 class QTimer;
-
-// How a transfer ended.
-enum class TransferEnd {
-    Succeeded,
-    Cancelled,  // the user gave up at the Retry/Cancel question, or cancel() was called
-    PortFailed, // the port could not be opened; nothing was sent
-};
 
 // Runs one read or write transfer of the radio image over a serial port, block by block, without
 // any widget. One request is out at a time; its window is every byte that arrives until the

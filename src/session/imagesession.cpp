@@ -3,10 +3,10 @@
 #include "blockplan.h"
 #include "livetuneframe.h"
 #include "settingsstore.h"
-#include "transferengine.h"
+#include "transferjob.h"
+#include "transfertexts.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoCommand>
@@ -278,21 +278,57 @@ bool ImageSession::writeNeedsConfirmation(TransferKind kind) const
            && !(kind == TransferKind::SquelchWrite && m_squelchFromRadio);
 }
 
-TransferOutcome ImageSession::transfer(TransferKind kind, const TransferRunner &runner)
+bool ImageSession::transferActive() const
 {
-    // The transfer opens the same cable: frames still queued go first. Past the bound the
-    // transfer tries anyway and reports a port it cannot open.
-    waitForLiveLink(m_live->drainLimitMs() + 500);
+    return m_job && m_job->isActive();
+}
 
-    TransferOutcome outcome;
-    const bool isRead = isReadTransfer(kind);
-    // The backup is written the moment the read succeeds, so a transfer window left open
-    // cannot cost it; the windows see the new words at the same moment.
-    auto afterRead = [&] {
-        // Only a read brings the radio's words; a runner that calls this after a write changes
-        // nothing.
-        if (!isRead)
-            return;
+TransferJob *ImageSession::newJob(TransferKind kind, const RadioImage &image, QString *why)
+{
+    if (transferActive()) {
+        if (why)
+            *why = TransferTexts::transferBusy();
+        return nullptr;
+    }
+    // The last job may still be on the stack that emitted its finished().
+    if (m_job)
+        m_job->deleteLater();
+    m_job = new TransferJob(kind, m_state.ComPortNumber, image, this);
+    m_job->setTimings(m_timings);
+    // The transfer opens the same cable: frames still queued go first.
+    m_job->waitForLiveLink(m_live, m_live->drainLimitMs() + 500);
+    return m_job;
+}
+
+TransferJob *ImageSession::prepareTransfer(TransferKind kind, QString *why)
+{
+    TransferJob *job = newJob(kind, m_state.image, why);
+    if (!job)
+        return nullptr;
+    m_lastTransfer = {};
+    // Connected before anyone else hears of the job: a window that shows the result, and a
+    // backup folder that receives it, see the words already taken.
+    connect(job, &TransferJob::finished, this, [this, job](const TransferResult &result) {
+        m_lastTransfer.succeeded = result.succeeded();
+        if (isReadTransfer(job->kind()))
+            takeRead(*job);
+    });
+    return job;
+}
+
+TransferJob *ImageSession::prepareRadioRead(TransferKind kind, QString *why)
+{
+    Q_ASSERT(isReadTransfer(kind));
+    // Nothing of the image travels: the words the read does not reach stay zero.
+    return newJob(kind, RadioImage(), why);
+}
+
+void ImageSession::takeRead(const TransferJob &job)
+{
+    const TransferKind kind = job.kind();
+    const TransferResult &result = job.result();
+    job.copyReadWords(m_state.image);
+    if (result.succeeded()) {
         m_foreign = ForeignData::RadioRead;
         if (kind == TransferKind::SquelchRead)
             m_squelchFromRadio = true;
@@ -307,25 +343,20 @@ TransferOutcome ImageSession::transfer(TransferKind kind, const TransferRunner &
             updateModified();
         }
         emit imageReplaced();
-        outcome.backup = saveBackup(kind);
-    };
-    const RadioImage before = isRead ? m_state.image : RadioImage();
-    outcome.succeeded = runner(m_state.image, kind, m_state.ComPortNumber, afterRead);
+        m_lastTransfer.backup = saveBackup(kind);
+        emit backupSaved(*m_lastTransfer.backup);
+        return;
+    }
     // A read that stopped early keeps the blocks it took; the windows must show them too, and
     // the image is no longer any one radio's or file's.
-    if (isRead && !outcome.succeeded && !(m_state.image == before)) {
+    if (result.tookSome) {
         setSource(ImageSource::PartialRead);
         m_foreign = ForeignData::RadioRead;
     }
-    if (isRead && !outcome.succeeded) {
-        m_editStart.clear();
-        m_undo->clear();
-        updateModified();
-        emit imageReplaced();
-    }
-    if (outcome.backup)
-        emit backupSaved(*outcome.backup);
-    return outcome;
+    m_editStart.clear();
+    m_undo->clear();
+    updateModified();
+    emit imageReplaced();
 }
 
 bool ImageSession::useComPort(int inUse, int chosen)
@@ -361,17 +392,6 @@ QList<QPair<int, int>> ImageSession::fullReadRanges()
             ranges.append({block.firstWord, last});
     }
     return ranges;
-}
-
-VerifyOutcome ImageSession::verify(const TransferRunner &runner)
-{
-    waitForLiveLink(m_live->drainLimitMs() + 500);
-    RadioImage radio;
-    VerifyOutcome outcome;
-    outcome.transferred = runner(radio, TransferKind::FullRead, m_state.ComPortNumber, {});
-    if (outcome.transferred)
-        outcome.differences = differencesFromRadio(radio);
-    return outcome;
 }
 
 QList<ImageCompare::Difference> ImageSession::differencesFromRadio(const RadioImage &radio) const
@@ -533,27 +553,4 @@ void ImageSession::resendUnsent()
         else
             sendTuneValue(w);
     }
-}
-
-TransferRunner runnerWithoutWindow(const TransferTimings &timings)
-{
-    return [timings](RadioImage &image, TransferKind kind, int port,
-                     const std::function<void()> &afterRead) {
-        TransferEngine engine(image);
-        engine.setTimings(timings);
-        QEventLoop loop;
-        bool ok = false;
-        QObject::connect(
-            &engine, &TransferEngine::retryQuestion, &engine, [&] { engine.cancel(); },
-            Qt::QueuedConnection);
-        QObject::connect(&engine, &TransferEngine::finished, &loop, [&](bool success) {
-            ok = success;
-            if (success && isReadTransfer(kind) && afterRead)
-                afterRead();
-            loop.quit();
-        });
-        if (engine.start(port, kind).ok())
-            loop.exec();
-        return ok;
-    };
 }

@@ -6,10 +6,12 @@
 #include "imagecompare.h"
 #include "livetunesender.h"
 #include "transferkind.h"
+#include "transfertimings.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -35,6 +37,7 @@ struct WordChange
 };
 
 class QUndoStack;
+class TransferJob;
 
 // What the live link did with one frame, told in words the status bar can show.
 struct LiveFrameReport
@@ -49,30 +52,12 @@ struct LiveFrameReport
     bool unkeys = false;
 };
 
-// Runs one transfer of kind between image and the radio on COM port comPortNumber and returns
-// whether it succeeded; afterRead runs the moment a read succeeds. The window program runs it in
-// the transfer window, the command line on the console, the tests headless.
-using TransferRunner = std::function<bool(RadioImage &image, TransferKind kind, int comPortNumber,
-                                          const std::function<void()> &afterRead)>;
-
-struct TransferTimings;
-// Runs the transfer with no window: nobody is there to answer Retry, so a transfer that would ask
-// is given up at once. For an alignment run and for tests.
-TransferRunner runnerWithoutWindow(const TransferTimings &timings);
-
+// How the last transfer of the session's image ended.
 struct TransferOutcome
 {
     bool succeeded = false;
     // After a successful read: the copy left in the backup folder, or why there is none.
     std::optional<BackupStore::SaveResult> backup;
-};
-
-struct VerifyOutcome
-{
-    // False when the read did not complete; the runner has said why.
-    bool transferred = false;
-    // The words read that differ: before is the current image, after the radio.
-    QList<ImageCompare::Difference> differences;
 };
 
 struct CompareOutcome
@@ -176,13 +161,22 @@ public:
     bool writeNeedsConfirmation(TransferKind kind) const;
     // Since start-up or New, only the squelch table was read from a radio; the rest never filled.
     bool onlySquelchFromRadio() const { return !hasSource() && m_squelchFromRadio; }
-    // Runs the transfer on the image after the live link has let its frames out. A successful
-    // full read makes the radio the image's source and leaves a backup; any read that ran
-    // announces the image as replaced, as its blocks went into it.
-    TransferOutcome transfer(TransferKind kind, const TransferRunner &runner);
-    // Reads the radio into an image of its own and compares it over the words a read covers;
-    // the image, the file state and the backups do not change.
-    VerifyOutcome verify(const TransferRunner &runner);
+    // A transfer of kind between the image and the radio on the session's port, ready to be
+    // started; it starts once the live link has let its frames out. A write sends the image as
+    // it is now. A read fills the job's own image, and the session takes the words it read the
+    // moment the job finishes: a complete full read makes the radio the image's source and
+    // leaves a backup; any read announces the image as replaced, as its blocks went into it.
+    // nullptr, with why in the current language, while another transfer is active.
+    TransferJob *prepareTransfer(TransferKind kind, QString *why = nullptr);
+    // A read of the radio into the job's image alone (Verify, the reads around a write): the
+    // image, the file state and the backups do not change.
+    TransferJob *prepareRadioRead(TransferKind kind, QString *why = nullptr);
+    // A transfer has started and not yet finished.
+    bool transferActive() const;
+    // How the last transfer of the image ended (valid from its job's finished()).
+    const TransferOutcome &lastTransfer() const { return m_lastTransfer; }
+    // The timings every later transfer runs with.
+    void setTransferTimings(const TransferTimings &timings) { m_timings = timings; }
     // The words a full read of the radio gave that differ from the image (before: the image).
     QList<ImageCompare::Difference> differencesFromRadio(const RadioImage &radio) const;
     // The verify comparison, one rule for the windows and the command line: the words a full
@@ -282,6 +276,8 @@ private:
     void setSource(ImageSource source);
     void setFile(const QString &path, const QString &name);
     BackupStore::SaveResult saveBackup(TransferKind kind);
+    TransferJob *newJob(TransferKind kind, const RadioImage &image, QString *why);
+    void takeRead(const TransferJob &job);
 
     AppState &m_state;
     ImageSource m_source = ImageSource::StartUp;
@@ -300,5 +296,8 @@ private:
     QSet<int> m_squelchKeys;
     int m_keyedWord = -1;
     bool m_squelchFromRadio = false;
+    TransferTimings m_timings;
+    QPointer<TransferJob> m_job;
+    TransferOutcome m_lastTransfer;
 };
 Q_DECLARE_METATYPE(LiveFrameReport)

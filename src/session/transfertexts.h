@@ -18,4 +18,8 @@ public:
     static QString writeOk() { return tr("Write Data OK"); }
     static QString retryQuestion() { return tr("Check connection!Retry or cancel?"); }
     static QString reselectPort() { return tr("Please reselect COM port!"); }
+    static QString transferBusy()
+    {
+        return tr("Another transfer with the radio is still running; wait until it has ended.");
+    }
 };

@@ -7,7 +7,6 @@
 #include "portopenmessage.h"
 #include "radioimage.h"
 #include "savelogbutton.h"
-#include "transferengine.h"
 #include "transfertexts.h"
 #include "twips.h"
 
@@ -27,15 +26,12 @@ namespace {
 constexpr int ProgressScale = 1000;
 }
 
-FormProcess::FormProcess(RadioImage &image, TransferKind kind, int comPortNumber,
-                         std::function<void()> afterRead, QWidget *parent,
-                         const TransferTimings &timings)
+FormProcess::FormProcess(TransferJob &job, QWidget *parent)
     : QDialog(parent)
-    , m_kind(kind)
-    , m_comPortNumber(comPortNumber)
-    , m_afterRead(std::move(afterRead))
-    , m_engine(new TransferEngine(image, this))
-    , m_isRead(isReadTransfer(kind))
+    , m_job(&job)
+    , m_kind(job.kind())
+    , m_comPortNumber(job.comPortNumber())
+    , m_isRead(isReadTransfer(job.kind()))
     , LabelProcess(new QLabel(this))
     , ProgressBar1(new QProgressBar(this))
     , TextShow(new QLineEdit(this))
@@ -45,7 +41,6 @@ FormProcess::FormProcess(RadioImage &image, TransferKind kind, int comPortNumber
     , CommandClose(new QPushButton(this))
 {
     setObjectName(QStringLiteral("FormProcess"));
-    m_engine->setTimings(timings);
     LabelProcess->setObjectName(QStringLiteral("LabelProcess"));
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     TextShow->setObjectName(QStringLiteral("TextShow"));
@@ -105,19 +100,21 @@ FormProcess::FormProcess(RadioImage &image, TransferKind kind, int comPortNumber
     layout->addLayout(buttons);
     resize(520, Twips::toPixels(4320, logicalDpiY()));
 
-    connect(m_engine, &TransferEngine::debugLine, this, &FormProcess::addDebugLine);
-    connect(m_engine, &TransferEngine::progress, this, [this](double fraction) {
+    connect(&job, &TransferJob::debugLine, this, &FormProcess::addDebugLine);
+    connect(&job, &TransferJob::progress, this, [this](double fraction) {
         ProgressBar1->setValue(static_cast<int>(fraction * ProgressScale + 0.5));
         LabelProcess->setText(progressText(fraction));
     });
-    connect(m_engine, &TransferEngine::retryQuestion, this, &FormProcess::askRetry,
-            Qt::QueuedConnection);
-    connect(m_engine, &TransferEngine::finished, this, &FormProcess::finish);
+    connect(&job, &TransferJob::finished, this, &FormProcess::finish);
+    job.setPrompter(this);
 }
 
 FormProcess::~FormProcess()
 {
-    m_engine->stop();
+    if (m_job) {
+        m_job->cancel();
+        m_job->setPrompter(nullptr);
+    }
 }
 
 QString FormProcess::progressText(double fraction)
@@ -137,10 +134,8 @@ void FormProcess::showEvent(QShowEvent *event)
 
 void FormProcess::startTransfer()
 {
-    const PortOpenResult result = m_engine->start(m_comPortNumber, m_kind);
-    if (result.ok())
-        return;
-    showPortOpenFailure(this, TransferTexts::reselectPort(), result);
+    if (m_job)
+        m_job->start();
 }
 
 void FormProcess::addDebugLine(const QString &line)
@@ -148,27 +143,35 @@ void FormProcess::addDebugLine(const QString &line)
     ListDebug->addItem(line);
 }
 
-void FormProcess::askRetry()
+bool FormProcess::retryAfterSilence(const QString &device)
 {
     if (!isVisible())
-        return;
+        return false;
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(AppState::ApplicationTitle),
                     TransferTexts::retryQuestion(), QMessageBox::Retry | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("RetryQuestion"));
     // The question alone leaves the technician guessing what to check before Retry.
-    box.setInformativeText(PortDoctor::noAnswerAdvice(portDeviceName(m_comPortNumber)));
-    if (box.exec() == QMessageBox::Retry)
-        m_engine->retry();
-    else
-        m_engine->cancel();
+    box.setInformativeText(PortDoctor::noAnswerAdvice(
+        device.isEmpty() ? portDeviceName(m_comPortNumber) : device));
+    return box.exec() == QMessageBox::Retry;
 }
 
-void FormProcess::finish(bool success)
+void FormProcess::finish(const TransferResult &result)
 {
+    const bool success = result.succeeded();
     m_succeeded = success;
     CommandClose->setVisible(true);
     CommandClose->setDefault(true);
     CommandClose->setFocus();
+    if (result.end == TransferEnd::PortFailed) {
+        // Out of the transfer's own handler: the message is modal.
+        QMetaObject::invokeMethod(
+            this,
+            [this, port = result.port] {
+                showPortOpenFailure(this, TransferTexts::reselectPort(), port);
+            },
+            Qt::QueuedConnection);
+    }
     if (!success)
         return;
     TextShow->setText(m_isRead ? TransferTexts::readOk() : TransferTexts::writeOk());
@@ -181,8 +184,6 @@ void FormProcess::finish(bool success)
     }
     TextShow->setAccessibleName(m_verdict.text.isEmpty() ? TextShow->text() : m_verdict.text);
     TextShow->setVisible(true);
-    if (m_isRead && m_afterRead)
-        m_afterRead();
     if (m_closeWhenDone)
         QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }
@@ -197,7 +198,7 @@ void FormProcess::keyPressEvent(QKeyEvent *event)
 {
     // Escape would leave the radio half-written; the window's close button still stops the
     // transfer on purpose.
-    if (event->key() == Qt::Key_Escape && m_engine->isRunning()) {
+    if (event->key() == Qt::Key_Escape && m_job && m_job->isActive()) {
         event->accept();
         return;
     }
@@ -207,6 +208,7 @@ void FormProcess::keyPressEvent(QKeyEvent *event)
 void FormProcess::done(int result)
 {
     // Closing mid-transfer stops it cleanly: the blocks already read stay in the image.
-    m_engine->stop();
+    if (m_job)
+        m_job->cancel();
     QDialog::done(result);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "transferkind.h"
-#include "transfertimings.h"
+#include "transferjob.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -11,20 +11,15 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class RadioImage;
-class TransferEngine;
 
 // The modal view of one read or write transfer: progress, the debug list of every frame, the
-// Retry/Cancel question and the result. The transfer itself runs in the engine.
-class FormProcess : public QDialog
+// Retry/Cancel question and the result. The transfer itself is the job, which starts once the
+// window is on screen; closing the window mid-transfer cancels it.
+class FormProcess : public QDialog, private TransferPrompter
 {
     Q_OBJECT
 public:
-    // The transfer of kind between image and the radio on COM port comPortNumber. afterRead runs
-    // the moment a read succeeds, while the window still shows its result.
-    FormProcess(RadioImage &image, TransferKind kind, int comPortNumber,
-                std::function<void()> afterRead = {}, QWidget *parent = nullptr,
-                const TransferTimings &timings = {});
+    explicit FormProcess(TransferJob &job, QWidget *parent = nullptr);
     ~FormProcess() override;
 
     // Whether the transfer finished with every block taken.
@@ -61,16 +56,15 @@ protected:
 private:
     void startTransfer();
     void addDebugLine(const QString &line);
-    void askRetry();
-    void finish(bool success);
+    bool retryAfterSilence(const QString &device) override;
+    void finish(const TransferResult &result);
     void showDetails();
 
+    QPointer<TransferJob> m_job;
     const TransferKind m_kind;
     const int m_comPortNumber;
-    std::function<void()> m_afterRead;
     std::function<Verdict()> m_judge;
     Verdict m_verdict;
-    TransferEngine *m_engine;
     const bool m_isRead;
     bool m_succeeded = false;
     bool m_started = false;

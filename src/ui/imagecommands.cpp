@@ -243,12 +243,16 @@ bool ImageCommands::confirmWriteWithoutSource()
     return ask.exec() == QMessageBox::Ok;
 }
 
-bool ImageCommands::runInWindow(RadioImage &image, TransferKind kind,
-                                const std::function<void()> &afterRead, const QString &title,
+bool ImageCommands::runInWindow(TransferJob *job, const QString &why, const QString &title,
                                 bool step)
 {
-    FormProcess process(image, kind, m_session.state().ComPortNumber, afterRead, m_window,
-                        m_timings);
+    if (!job) {
+        QMessageBox refused(QMessageBox::Warning, AppTitle, why, QMessageBox::Ok, m_window);
+        refused.setObjectName(QStringLiteral("TransferBusy"));
+        refused.exec();
+        return false;
+    }
+    FormProcess process(*job, m_window);
     if (!title.isEmpty())
         process.setWindowTitle(title);
     process.setCloseWhenDone(step);
@@ -258,27 +262,28 @@ bool ImageCommands::runInWindow(RadioImage &image, TransferKind kind,
 
 bool ImageCommands::runTransfer(TransferKind kind, bool unsavedSettled)
 {
+    // Before any question: nothing the user answers could be carried out now.
+    if (m_session.transferActive())
+        return runInWindow(nullptr, TransferTexts::transferBusy(), QString(), false);
     if (isReadTransfer(kind) && !unsavedSettled && !settleUnsavedChanges())
         return false;
     if (!isReadTransfer(kind) && ImageSession::safeWriteEnabled())
         return safeWrite(kind);
     if (m_session.writeNeedsConfirmation(kind) && !confirmWriteWithoutSource())
         return false;
-    const TransferOutcome outcome
-        = m_session.transfer(kind, [this](RadioImage &image, TransferKind k, int,
-                                          const std::function<void()> &afterRead) {
-              return runInWindow(image, k, afterRead, QString(), false);
-          });
-    return outcome.succeeded;
+    QString why;
+    return runInWindow(m_session.prepareTransfer(kind, &why), why, QString(), false);
 }
 
 bool ImageCommands::safeWrite(TransferKind kind)
 {
     const TransferKind readKind = ImageSession::readBeforeWrite(kind);
     // The radio as it is now, before anything of it is replaced.
-    RadioImage radio;
-    if (!runInWindow(radio, readKind, {}, tr("Reading the Radio Before Writing"), true))
+    QString why;
+    TransferJob *readBefore = m_session.prepareRadioRead(readKind, &why);
+    if (!runInWindow(readBefore, why, tr("Reading the Radio Before Writing"), true))
         return false;
+    const RadioImage radio = readBefore->image();
     const BackupStore::SaveResult kept = m_session.keepRadioBeforeWrite(radio);
     if (!kept.ok()) {
         QMessageBox refused(QMessageBox::Warning, AppTitle,
@@ -306,15 +311,11 @@ bool ImageCommands::safeWrite(TransferKind kind)
     if (preview.exec() != QDialog::Accepted)
         return false;
 
-    const TransferOutcome written
-        = m_session.transfer(kind, [this](RadioImage &image, TransferKind k, int,
-                                          const std::function<void()> &afterRead) {
-              return runInWindow(image, k, afterRead, QString(), true);
-          });
+    const bool written = runInWindow(m_session.prepareTransfer(kind, &why), why, QString(), true);
     const QString keptNote = tr("The radio's data before the write is in the backup %1.")
                               .arg(backupName);
     QMessageBox report(QMessageBox::Information, AppTitle, QString(), QMessageBox::Ok, m_window);
-    if (!written.succeeded) {
+    if (!written) {
         report.setIcon(QMessageBox::Warning);
         report.setObjectName(QStringLiteral("SafeWriteFailed"));
         report.setText(tr("The write did not complete: the radio may hold part of the new data. "
@@ -323,8 +324,8 @@ bool ImageCommands::safeWrite(TransferKind kind)
         report.exec();
         return false;
     }
-    RadioImage after;
-    if (!runInWindow(after, readKind, {}, TransferTexts::verifyTitle(), true)) {
+    TransferJob *readBack = m_session.prepareRadioRead(readKind, &why);
+    if (!runInWindow(readBack, why, TransferTexts::verifyTitle(), true)) {
         report.setIcon(QMessageBox::Warning);
         report.setObjectName(QStringLiteral("SafeWriteUnchecked"));
         report.setText(tr("Written, but the read back did not complete, so the write is not "
@@ -333,7 +334,7 @@ bool ImageCommands::safeWrite(TransferKind kind)
         report.exec();
         return true;
     }
-    const QList<ImageCompare::Difference> left = m_session.writeChanges(after, kind);
+    const QList<ImageCompare::Difference> left = m_session.writeChanges(readBack->image(), kind);
     if (!left.isEmpty()) {
         report.setIcon(QMessageBox::Warning);
         report.setObjectName(QStringLiteral("SafeWriteDiffers"));
@@ -353,29 +354,30 @@ bool ImageCommands::safeWrite(TransferKind kind)
 
 void ImageCommands::verify()
 {
+    QString why;
+    TransferJob *job = m_session.prepareRadioRead(TransferKind::FullRead, &why);
+    if (!job) {
+        runInWindow(nullptr, why, QString(), false);
+        return;
+    }
     // The verdict shows in the transfer window itself, the moment the read is complete.
-    m_session.verify(
-        [this](RadioImage &image, TransferKind kind, int port, const std::function<void()> &) {
-            FormProcess process(image, kind, port, {}, m_window, m_timings);
-            process.setWindowTitle(TransferTexts::verifyTitle());
-            process.setVerdict([this, &image] {
-                const QList<ImageCompare::Difference> differences
-                    = m_session.differencesFromRadio(image);
-                const QString summary
-                    = differences.isEmpty()
-                          ? tr("Identical: the radio holds every word of the current image.")
-                          : tr("Words that differ between the current image and the radio: %1 "
-                               "(current → radio).")
-                                .arg(differences.size());
-                const QString headline
-                    = differences.isEmpty()
-                          ? tr("Identical")
-                          : tr("%1 words differ").arg(differences.size());
-                return FormProcess::Verdict{headline, summary, ImageCompare::describe(differences)};
-            });
-            process.exec();
-            return process.succeeded();
-        });
+    FormProcess process(*job, m_window);
+    process.setWindowTitle(TransferTexts::verifyTitle());
+    process.setVerdict([this, job] {
+        const QList<ImageCompare::Difference> differences
+            = m_session.differencesFromRadio(job->image());
+        const QString summary
+            = differences.isEmpty()
+                  ? tr("Identical: the radio holds every word of the current image.")
+                  : tr("Words that differ between the current image and the radio: %1 "
+                       "(current → radio).")
+                        .arg(differences.size());
+        const QString headline = differences.isEmpty()
+                                     ? tr("Identical")
+                                     : tr("%1 words differ").arg(differences.size());
+        return FormProcess::Verdict{headline, summary, ImageCompare::describe(differences)};
+    });
+    process.exec();
 }
 
 void ImageCommands::compare()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "transferkind.h"
-#include "transfertimings.h"
 
 #include <QObject>
 #include <QString>
@@ -10,8 +9,8 @@
 #include <functional>
 
 class ImageSession;
-class RadioImage;
 class QWidget;
+class TransferJob;
 
 // The window side of the image session's operations: it picks the files, asks the questions and
 // shows the results; the session decides and does the work. One object per main window.
@@ -20,9 +19,6 @@ class ImageCommands : public QObject
     Q_OBJECT
 public:
     ImageCommands(ImageSession &session, QWidget *window);
-
-    // The timings every transfer window runs with.
-    void setTransferTimings(const TransferTimings &timings) { m_timings = timings; }
 
     // Before the image is replaced or the program ends: an image with unsaved changes asks
     // Save, Discard or Cancel. False when the command must not go on (Cancel, or a Save that
@@ -74,12 +70,11 @@ private:
     // The write as the setting "Back up and preview before writing" has it: the radio is read
     // and kept as a backup, the changes are shown, and only then written and read back.
     bool safeWrite(TransferKind kind);
-    // One transfer in the transfer window; a step of a longer command closes it once done.
-    bool runInWindow(RadioImage &image, TransferKind kind, const std::function<void()> &afterRead,
-                     const QString &title, bool step);
+    // One transfer in the transfer window; a step of a longer command closes it once done. No
+    // job (another transfer is active) shows why instead and counts as failed.
+    bool runInWindow(TransferJob *job, const QString &why, const QString &title, bool step);
     void rememberFile(const QString &path);
 
     ImageSession &m_session;
     QWidget *m_window;
-    TransferTimings m_timings;
 };

@@ -140,7 +140,7 @@ int MDIFormMain::ChildWindowState() const
 
 void MDIFormMain::setTransferTimings(const TransferTimings &timings)
 {
-    m_commands->setTransferTimings(timings);
+    m_session.setTransferTimings(timings);
 }
 
 void MDIFormMain::dragSplitterTo(const QPoint &globalPos)
