@@ -3,9 +3,7 @@
 #include "alignreport.h"
 #include "alignrun.h"
 #include "appstate.h"
-#include "backupstore.h"
 #include "instrument.h"
-#include "linkalignradio.h"
 #include "settingsstore.h"
 #include "tunevaluetable.h"
 
@@ -248,15 +246,6 @@ FormAutoAlign::~FormAutoAlign()
 {
     // The run refers to the radio and the instrument; it goes first.
     delete m_run;
-}
-
-FormAutoAlign::RadioFactory FormAutoAlign::linkRadioFactory(AppState &state)
-{
-    return [&state]() -> std::unique_ptr<AlignRadio> {
-        auto radio = std::make_unique<LinkAlignRadio>(state.image, state.ComPortNumber);
-        radio->setBackup(BackupStore::defaultFolder(), state.TuneTxTime);
-        return radio;
-    };
 }
 
 std::optional<AlignValueInfo> FormAutoAlign::resolveTuneValue(const QString &text)

@@ -11,7 +11,6 @@
 #include <optional>
 
 class AlignRun;
-class AppState;
 class Instrument;
 class QCheckBox;
 class QLabel;
@@ -25,9 +24,8 @@ class QTableWidget;
 //
 // The window owns no cable and no image. Each Start asks makeRadio for the radio of one run: the
 // main window passes one over the session's live link, so every try goes through the image and
-// the undo history like an edit; linkRadioFactory() is a stand-alone one over AppState's image
-// and COM port. The procedure's value names are resolved by resolveTuneValue, the values of the
-// tune data window a user edits.
+// the undo history like an edit. The procedure's value names are resolved by resolveTuneValue,
+// the values of the tune data window a user edits.
 class FormAutoAlign : public QWidget
 {
     Q_OBJECT
@@ -37,8 +35,6 @@ public:
     explicit FormAutoAlign(RadioFactory makeRadio, QWidget *parent = nullptr);
     ~FormAutoAlign() override;
 
-    // A radio over the tool's own link on state's image and COM port, with a backup of the read.
-    static RadioFactory linkRadioFactory(AppState &state);
     static std::optional<AlignValueInfo> resolveTuneValue(const QString &text);
 
     // The name of the radio for a report's file name ("radio1" for radio1.rdat); without it
