@@ -3,11 +3,13 @@
 // saving the data file alone cost.
 
 #include "appstate.h"
-#include "settingsstore.h"
 #include "datafile.h"
 #include "formtune.h"
+#include "imagesession.h"
 #include "mdiformmain.h"
+#include "settingsstore.h"
 #include "translations.h"
+#include "txtime.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -153,7 +155,8 @@ int main(int argc, char *argv[])
 
     QList<double> toCommandEnd, toPainted;
     for (int run = 0; run < OpenRuns; ++run) {
-        state.image = RadioImage();
+        // Every run loads over zeros, so the painted words can only be the file's.
+        window.session().startWith(RadioImage(), TxTime::StartUpIndex);
         User user(path, clock);
         window.MenuOpen_Click();
         const double commandMs = clock.nsecsElapsed() / 1e6;
@@ -162,7 +165,7 @@ int main(int argc, char *argv[])
         giveUp.start();
         while (!watch.firstPaintNs.count(fresh) && giveUp.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!watch.firstPaintNs.count(fresh) || !(state.image == image)) {
+        if (!watch.firstPaintNs.count(fresh) || !(window.session().image() == image)) {
             out << "run " << run << ": the tune data window did not paint the loaded image"
                 << Qt::endl;
             return 1;

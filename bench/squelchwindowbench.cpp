@@ -5,10 +5,12 @@
 // server.
 
 #include "appstate.h"
-#include "settingsstore.h"
 #include "formtunesq.h"
+#include "imagesession.h"
 #include "mdiformmain.h"
+#include "settingsstore.h"
 #include "translations.h"
+#include "txtime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -114,7 +116,9 @@ int main(int argc, char *argv[])
     MDIFormMain window(state, translations);
     window.resize(1280, 800);
     window.show();
-    fillImage(state.image);
+    RadioImage image;
+    fillImage(image);
+    window.session().startWith(image, TxTime::StartUpIndex);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
 

@@ -13,6 +13,7 @@
 #include "translations.h"
 #include "tunevaluerow.h"
 #include "tunewindowhost.h"
+#include "txtime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -83,9 +84,11 @@ bool liveFrames(SimulatedRadio &radio, bool paced, QList<double> &ms)
     radio.clearRecords();
     AppState state;
     state.ComPortNumber = ComPort;
-    state.image.assign(demoImage());
+    RadioImage image;
+    image.assign(demoImage());
     BenchHost host;
     ImageSession session(state);
+    session.startWith(image, TxTime::StartUpIndex);
     FormTune form(session, host);
     form.AnalyseTuneData();
     const char *names[] = {"freq-adjust", "am.mid.high.power", "volume.pa", "mic.usb"};
@@ -114,10 +117,11 @@ bool liveFrames(SimulatedRadio &radio, bool paced, QList<double> &ms)
 }
 
 // From nothing to a painted window.
-double openFormTune(AppState &state)
+double openFormTune(AppState &state, const RadioImage &image)
 {
     BenchHost host;
     ImageSession session(state);
+    session.startWith(image, TxTime::StartUpIndex);
     QElapsedTimer clock;
     clock.start();
     auto form = std::make_unique<FormTune>(session, host);
@@ -132,10 +136,11 @@ double openFormTune(AppState &state)
 }
 
 // A tab's rows are built when it is first shown: the first switch to each pays for them.
-double firstTabSwitch(AppState &state)
+double firstTabSwitch(AppState &state, const RadioImage &image)
 {
     BenchHost host;
     ImageSession session(state);
+    session.startWith(image, TxTime::StartUpIndex);
     auto form = std::make_unique<FormTune>(session, host);
     form->resize(1100, 680);
     form->show();
@@ -270,16 +275,17 @@ int main(int argc, char *argv[])
     }
 
     AppState state;
-    state.image.assign(demoImage());
-    openFormTune(state); // first run pays for fonts and styles
+    RadioImage image;
+    image.assign(demoImage());
+    openFormTune(state, image); // first run pays for fonts and styles
     QList<double> open;
     for (int i = 0; i < OpenRuns; ++i)
-        open.append(openFormTune(state));
+        open.append(openFormTune(state, image));
     out << "open FormTune on a full image, painted: median " << median(open) << " ms, worst "
         << worst(open) << " ms (" << OpenRuns << " runs)" << Qt::endl;
     QList<double> tabSwitch;
     for (int i = 0; i < OpenRuns; ++i)
-        tabSwitch.append(firstTabSwitch(state));
+        tabSwitch.append(firstTabSwitch(state, image));
     out << "  first switch to another tab, its rows built and painted: median " << median(tabSwitch)
         << " ms, worst " << worst(tabSwitch) << " ms" << Qt::endl;
 

@@ -5,9 +5,10 @@
 #include "appstate.h"
 #include "formcompare.h"
 #include "formprocess.h"
-#include "transferjob.h"
 #include "imagesession.h"
 #include "simulatedradio.h"
+#include "transferjob.h"
+#include "txtime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,10 +73,12 @@ int main(int argc, char *argv[])
 
     AppState state;
     state.ComPortNumber = ComPort;
-    state.image.assign(radio.memory());
+    RadioImage image;
+    image.assign(radio.memory());
     // One word the radio holds differently, so the comparison has something to name.
-    state.image.WriteImageWord(90, radio.memoryWord(90) + 1);
+    image.WriteImageWord(90, radio.memoryWord(90) + 1);
     ImageSession session(state);
+    session.startWith(image, TxTime::StartUpIndex);
 
     QList<double> toResult, total;
     qint64 bytes = 0;

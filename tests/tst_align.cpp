@@ -9,8 +9,8 @@
 #include "mdiformmain.h"
 #include "modalhelper.h"
 #include "radioimage.h"
-#include "simulatedmeter.h"
 #include "settingsstore.h"
+#include "simulatedmeter.h"
 #include "simulatedradio.h"
 #include "testdata.h"
 #include "testprogram.h"
@@ -21,16 +21,16 @@
 #include <QAction>
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -201,12 +201,12 @@ void TstAlign::addresses_data()
     QTest::newRow("tcp") << "tcp:192.168.1.20:5025" << true << true << "192.168.1.20" << 5025;
     QTest::newRow("tcp name") << "tcp:meter.lab:5025" << true << true << "meter.lab" << 5025;
     QTest::newRow("tcp IPv6") << "tcp:[::1]:5025" << true << true << "::1" << 5025;
-    QTest::newRow("VISA socket")
-        << "TCPIP0::192.168.1.20::5025::SOCKET" << true << true << "192.168.1.20" << 5025;
+    QTest::newRow("VISA socket") << "TCPIP0::192.168.1.20::5025::SOCKET" << true << true
+                                 << "192.168.1.20" << 5025;
     QTest::newRow("VISA socket, lower case")
         << "tcpip::meter.lab::5025::socket" << true << true << "meter.lab" << 5025;
-    QTest::newRow("VISA instrument") << "TCPIP0::192.168.1.20::inst0::INSTR" << false << true
-                                     << "" << 0;
+    QTest::newRow("VISA instrument")
+        << "TCPIP0::192.168.1.20::inst0::INSTR" << false << true << "" << 0;
     QTest::newRow("serial, default speed")
         << "serial:/dev/ttyUSB3" << true << false << "/dev/ttyUSB3" << 9600;
     QTest::newRow("serial with speed")
@@ -403,7 +403,6 @@ void TstAlign::programRunGoesThroughTheSession()
     // The whole program: Program > Auto Align... on the session's live link.
     TestProgram fixture(SimCom);
     MDIFormMain &program = *fixture.window;
-    AppState &state = fixture.state;
     program.findChild<QAction *>(QStringLiteral("MenuAutoAlign"))->trigger();
     auto *window = program.findChild<FormAutoAlign *>();
     QVERIFY(window);
@@ -430,7 +429,7 @@ void TstAlign::programRunGoesThroughTheSession()
     QCOMPARE(program.session().undoStack()->count(), 1);
     QCOMPARE(m_radio->memoryWord(0), 40);
     program.session().undoStack()->undo();
-    QCOMPARE(state.image.ReadImageWord(0), 0);
+    QCOMPARE(program.session().word(0), 0);
     QCOMPARE(row->text()->text(), QStringLiteral("0"));
     QVERIFY(program.session().waitForLiveLink(RunLimitMs));
 }
@@ -453,8 +452,8 @@ void TstAlign::stopPutsBackWhatItChanged()
     // key; several settle times later nothing more has gone out and nothing was written.
     QTest::qWait(100);
     QCOMPARE(liveFrames(), QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
-                                            hex("54554E45 22 0000 01 4B000000"),
-                                            hex("54554E45 02 0000 01 00000000")}));
+                                              hex("54554E45 22 0000 01 4B000000"),
+                                              hex("54554E45 02 0000 01 00000000")}));
     QCOMPARE(m_image.ReadImageWord(0), 0);
     QCOMPARE(window->lastResult()->restored, true);
     QCOMPARE(m_radio->requests().size(), 12);
@@ -486,8 +485,8 @@ void TstAlign::closingTheWindowPutsBackWhatItChanged()
     QTRY_VERIFY_WITH_TIMEOUT(!sub, RunLimitMs);
     QVERIFY(program.session().waitForLiveLink(RunLimitMs));
     QCOMPARE(liveFrames(), QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
-                                            hex("54554E45 22 0000 01 4B000000"),
-                                            hex("54554E45 02 0000 01 00000000")}));
+                                              hex("54554E45 22 0000 01 4B000000"),
+                                              hex("54554E45 02 0000 01 00000000")}));
     QCOMPARE(program.session().word(0), 0);
     QCOMPARE(program.session().keyedWord(), -1);
 }
@@ -580,9 +579,9 @@ void TstAlign::windowIsReadyToRun()
 {
     // A fresh profile with the program's procedures installed.
     SettingsStore::openSettings().remove(QStringLiteral("AutoAlign"));
-    const QString shipped = QDir(QStandardPaths::writableLocation(
-                                     QStandardPaths::GenericDataLocation))
-                                .filePath(QStringLiteral("rq73tune/procedures"));
+    const QString shipped
+        = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+              .filePath(QStringLiteral("rq73tune/procedures"));
     QVERIFY(QDir().mkpath(shipped));
     const QString example = QDir(shipped).filePath(QStringLiteral("tx-alignment.json"));
     QFile::remove(example);

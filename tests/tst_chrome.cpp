@@ -192,10 +192,9 @@ void TstChrome::windowFitsScreen()
     const QString shots = qEnvironmentVariable("RQ73_SHOT_DIR");
     auto keepShot = [&](const char *what) {
         if (!shots.isEmpty())
-            w.grab().save(QDir(shots).filePath(QStringLiteral("%1-%2.png")
-                                                   .arg(QString::fromLatin1(what),
-                                                        QString::fromLatin1(
-                                                            QTest::currentDataTag()))));
+            w.grab().save(QDir(shots).filePath(
+                QStringLiteral("%1-%2.png")
+                    .arg(QString::fromLatin1(what), QString::fromLatin1(QTest::currentDataTag()))));
     };
     keepShot("tune");
     w.openFormTuneSq();
@@ -257,7 +256,7 @@ void TstChrome::recentFiles()
     auto openOk = [&](const QString &file) {
         whenModal([](QWidget *m) { QVERIFY(answerBox(m, QMessageBox::Ok)); });
         p.window->openDataFile(file);
-        QCOMPARE(p.state.CurrentFileName, QFileInfo(file).fileName());
+        QCOMPARE(p.window->session().fileName(), QFileInfo(file).fileName());
     };
 
     // Opened files: newest first, never twice, at most eight. The submenu is ready at once: a
@@ -273,8 +272,8 @@ void TstChrome::recentFiles()
     QCOMPARE(menu->actions().constFirst()->text(), QStringLiteral("&1 f1.rdat"));
     for (int k = 3; k <= 10; ++k)
         openOk(path(k));
-    QCOMPARE(entries(), QStringList({path(10), path(9), path(8), path(7), path(6), path(5),
-                                     path(4), path(3)}));
+    QCOMPARE(entries(), QStringList({path(10), path(9), path(8), path(7), path(6), path(5), path(4),
+                                     path(3)}));
 
     // Saved under a new name through the dialog, which opens in the folder used last.
     const QString other = m_files.filePath(QStringLiteral("other"));
@@ -305,9 +304,9 @@ void TstChrome::recentFiles()
     // A recent file that has gone is taken off the list with a note; nothing is asked.
     QVERIFY(QFile::remove(path(9)));
     emit menu->aboutToShow();
-    const QString before = p.state.CurrentFileName;
+    const QString before = p.window->session().fileName();
     menu->actions().at(2)->trigger();
-    QCOMPARE(p.state.CurrentFileName, before);
+    QCOMPARE(p.window->session().fileName(), before);
     QVERIFY(!entries().contains(path(9)));
     QCOMPARE(entries().size(), 7);
     QVERIFY(p.window->statusBar()->currentMessage().contains(QDir::toNativeSeparators(path(9))));
@@ -316,7 +315,7 @@ void TstChrome::recentFiles()
     emit menu->aboutToShow();
     whenModal([](QWidget *m) { QVERIFY(answerBox(m, QMessageBox::Ok)); });
     menu->actions().at(1)->trigger();
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("f10.rdat"));
+    QCOMPARE(p.window->session().fileName(), QStringLiteral("f10.rdat"));
     QCOMPARE(entries().constFirst(), path(10));
 
     // The list outlives the program.
@@ -342,7 +341,8 @@ void TstChrome::startUpAndDrop()
     QFETCH(QByteArray, contents);
     QFETCH(bool, exists);
     QFETCH(bool, opens);
-    const QString file = m_files.filePath(QStringLiteral("%1.rdat").arg(QTest::currentDataTag())
+    const QString file = m_files.filePath(QStringLiteral("%1.rdat")
+                                              .arg(QTest::currentDataTag())
                                               .replace(QLatin1Char(' '), QLatin1Char('_')));
     QFile::remove(file);
     if (exists)
@@ -394,13 +394,13 @@ void TstChrome::startUpAndDrop()
             static_cast<QDialog *>(dialog)->accept();
         });
         p.window->MenuOpen_Click();
-        viaOpen.fileName = p.state.CurrentFileName;
+        viaOpen.fileName = p.window->session().fileName();
     }
     {
         TestProgram p(1);
         answerAll(viaCommandLine, nullptr);
         p.window->openDataFile(file);
-        viaCommandLine.fileName = p.state.CurrentFileName;
+        viaCommandLine.fileName = p.window->session().fileName();
     }
     {
         TestProgram p(1);
@@ -410,8 +410,7 @@ void TstChrome::startUpAndDrop()
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(file)});
         mime.setText(file);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(box, &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -419,7 +418,7 @@ void TstChrome::startUpAndDrop()
         QVERIFY(drop.isAccepted());
         answerAll(viaDrop, nullptr);
         QTRY_VERIFY(!viaDrop.question.isEmpty() && (opens || !viaDrop.message.isEmpty()));
-        viaDrop.fileName = p.state.CurrentFileName;
+        viaDrop.fileName = p.window->session().fileName();
         if (!opens)
             QCOMPARE(box->text(), boxText);
 
@@ -459,8 +458,8 @@ void TstChrome::toolbarAndTabOrder_data()
                                             QStringLiteral("Set Com"), QStringLiteral("Write"),
                                             QStringLiteral("Help")};
     QTest::newRow("Chinese") << false
-                             << QStringList{QStringLiteral("新建"), QStringLiteral("打开"),
-                                            QStringLiteral("保存"), QStringLiteral("读频"),
+                             << QStringList{QStringLiteral("新建"),     QStringLiteral("打开"),
+                                            QStringLiteral("保存"),     QStringLiteral("读频"),
                                             QStringLiteral("串口设置"), QStringLiteral("写频"),
                                             QStringLiteral("帮助")};
 }

@@ -13,6 +13,7 @@
 #include "testprogram.h"
 #include "testsettings.h"
 #include "tunevaluerow.h"
+#include "txtime.h"
 
 #include <QAction>
 #include <QDir>
@@ -97,8 +98,10 @@ void TstEdits::bothWindowsSendAtOnce()
     p.window->openFormTuneSq();
     FormTuneSq *sq = p.window->formTuneSq();
     FormTune *tune = p.window->formTune();
-    p.state.image.WriteImageWord(130, 9);
-    p.state.image.WriteImageWord(131, 4);
+    RadioImage image;
+    image.WriteImageWord(130, 9);
+    image.WriteImageWord(131, 4);
+    p.window->session().startWith(image, TxTime::StartUpIndex);
     // In the same moment: a value of the tune data window and a Test of the squelch window.
     tune->row(QStringLiteral("volume.pa"))->stepUp();
     sq->CommandTest_Click(1);
@@ -128,7 +131,7 @@ void TstEdits::wheelOverUnfocusedControlsSendsNothing()
     }
     QCoreApplication::processEvents();
     QCOMPARE(row->slider()->value(), 0);
-    QCOMPARE(p.state.image.ReadImageWord(row->value().wordAddress), 0);
+    QCOMPARE(p.window->session().word(row->value().wordAddress), 0);
     QVERIFY(!p.window->session().liveLinkBusy());
     QVERIFY(m_radio->liveFrames().isEmpty());
 
@@ -179,10 +182,8 @@ void TstEdits::unsavedChanges()
     TestProgram p(RadioPort);
     ImageSession &session = p.window->session();
     QVERIFY(session.open(path).ok());
-    if (changed) {
-        session.setWord(69, 33);
-        session.commitEdit({69}, ImageSession::LiveKind::None);
-    }
+    if (changed)
+        session.edit({{69, 33}}, ImageSession::LiveKind::None);
     if (answer == QLatin1String("failed save"))
         QVERIFY(QFile::remove(path) && QDir().mkdir(path)); // a folder where the file was
 
@@ -257,7 +258,7 @@ void TstEdits::unsavedChanges()
         QCOMPARE(saved.ReadImageWord(69), 33);
     }
     if (!goesOn)
-        QCOMPARE(p.state.image.ReadImageWord(69), 33);
+        QCOMPARE(session.word(69), 33);
     if (command == QLatin1String("exit") && wentOn)
         p.window->show();
 }
@@ -327,8 +328,8 @@ void TstEdits::focusIsFramed()
     auto *mark = form->findChild<FocusMark *>(QStringLiteral("FocusMark"));
     QVERIFY(mark);
     TuneValueRow *row = form->row(QStringLiteral("freq-adjust"));
-    for (QWidget *control : {static_cast<QWidget *>(row->slider()),
-                             static_cast<QWidget *>(row->text())}) {
+    for (QWidget *control :
+         {static_cast<QWidget *>(row->slider()), static_cast<QWidget *>(row->text())}) {
         control->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(mark->target(), control);
         QVERIFY(mark->isVisible());
@@ -363,8 +364,8 @@ void TstEdits::stopTransmitting()
 {
     QFETCH(QString, how);
     TestProgram p(RadioPort);
-    auto *button = p.window->statusBar()->findChild<QToolButton *>(
-        QStringLiteral("StopTransmitting"));
+    auto *button
+        = p.window->statusBar()->findChild<QToolButton *>(QStringLiteral("StopTransmitting"));
     QAction *menu = p.action(QStringLiteral("MenuStopTx"));
     QVERIFY(button && menu);
     QVERIFY(!button->isVisible());
@@ -399,9 +400,9 @@ void TstEdits::stopTransmitting()
         row->revertTo(0);
     QVERIFY(p.window->session().waitForLiveLink(WaitMs));
     QCOMPARE(m_radio->liveFrames().size(), 1);
-    QCOMPARE(m_radio->liveFrames().first().frame,
-             how == QLatin1String("revert") ? hex("54554E450200000100000000")
-                                            : hex("54554E4502000001FBFFFFFF"));
+    QCOMPARE(m_radio->liveFrames().first().frame, how == QLatin1String("revert")
+                                                      ? hex("54554E450200000100000000")
+                                                      : hex("54554E4502000001FBFFFFFF"));
     QCOMPARE(liveText(p), how == QLatin1String("revert")
                               ? QStringLiteral("Sent: Frequency Adjust = 0")
                               : QStringLiteral("Sent: Frequency Adjust = \u22125"));

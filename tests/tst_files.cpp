@@ -77,6 +77,8 @@ struct Program : TestProgram
                + fileName + QLatin1Char(']');
     }
 
+    ImageSession &session() { return window->session(); }
+
     QMdiSubWindow *tuneSubWindow() const
     {
         return window->formTune()
@@ -92,7 +94,14 @@ void openThroughMenu(Program &p, const QString &path)
     p.trigger(QStringLiteral("MenuOpen"));
     QVERIFY(script.allAnswered());
     QCOMPARE(script.unexpected(), QStringList());
-    QCOMPARE(p.state.CurrentFilePath, path);
+    QCOMPARE(p.session().filePath(), path);
+}
+
+RadioImage imageOf(const QByteArray &bytes)
+{
+    RadioImage image;
+    image.assign(bytes);
+    return image;
 }
 
 } // namespace
@@ -168,13 +177,13 @@ void TstFiles::saveRightAfterStartUp()
     QCOMPARE(dialog.proposedName, QStringLiteral("new.rdat"));
     QCOMPARE(readBytes(path),
              Header + QByteArray(RadioImage::Size, '\0') + QByteArray::fromHex("05000000"));
-    QCOMPARE(p.state.CurrentFilePath, path);
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("first.rdat"));
+    QCOMPARE(p.session().filePath(), path);
+    QCOMPARE(p.session().fileName(), QStringLiteral("first.rdat"));
     QCOMPARE(p.window->windowTitle(), p.title(QStringLiteral("first.rdat")));
 
     // The path is known now: Save writes the image as it stands, without a dialog.
-    p.state.image.WriteImageWord(0, -300);
-    p.state.TuneTxTime = 9;
+    p.session().edit({{0, -300}}, ImageSession::LiveKind::None);
+    p.session().setTuneTxTime(9);
     ModalScript none;
     p.trigger(command);
     QCOMPARE(none.unexpected(), QStringList());
@@ -195,8 +204,8 @@ void TstFiles::saveCancelledAsksAgain()
         QVERIFY(script.allAnswered());
     }
     QVERIFY(first.shown);
-    QVERIFY(p.state.CurrentFilePath.isEmpty());
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("new.rdat"));
+    QVERIFY(p.session().filePath().isEmpty());
+    QCOMPARE(p.session().fileName(), QStringLiteral("new.rdat"));
     QVERIFY(QDir(dir.path()).isEmpty());
     {
         ModalScript script({chooseFile(QString(), &second)});
@@ -225,7 +234,7 @@ void TstFiles::newKeepsSecondHalfAndSaveAsksBeforeReplacing()
     QVERIFY(writeBytes(path, Header + patternImage(11) + QByteArray::fromHex("07000000")));
     Program p;
     openThroughMenu(p, path);
-    QVERIFY(p.state.ImageHasSource);
+    QVERIFY(p.session().hasSource());
 
     QMdiSubWindow *sub = p.tuneSubWindow();
     if (lastState == 0)
@@ -237,11 +246,12 @@ void TstFiles::newKeepsSecondHalfAndSaveAsksBeforeReplacing()
     QPointer<FormTune> before = p.window->formTune();
 
     p.trigger(QStringLiteral("新建"));
-    QCOMPARE(p.state.image.toByteArray(), QByteArray(1024, '\0') + patternImage(11).mid(1024));
-    QCOMPARE(p.state.TuneTxTime, 7);
-    QCOMPARE(p.state.CurrentFilePath, path);
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("radio.rdat"));
-    QVERIFY(!p.state.ImageHasSource);
+    QCOMPARE(p.session().image().toByteArray(),
+             QByteArray(1024, '\0') + patternImage(11).mid(1024));
+    QCOMPARE(p.session().tuneTxTime(), 7);
+    QCOMPARE(p.session().filePath(), path);
+    QCOMPARE(p.session().fileName(), QStringLiteral("radio.rdat"));
+    QVERIFY(!p.session().hasSource());
     // The tune data window alone, opened afresh in the state last recorded.
     QVERIFY(before.isNull());
     QVERIFY(!p.window->formTuneSq());
@@ -305,11 +315,11 @@ void TstFiles::openLoadsFileAndReopensTuneWindow()
     QCOMPARE(ask.icon, QMessageBox::Warning);
     QCOMPARE(ask.buttons, QMessageBox::Ok | QMessageBox::Cancel);
 
-    QCOMPARE(p.state.image.toByteArray(), patternImage(11));
-    QCOMPARE(p.state.TuneTxTime, -2);
-    QCOMPARE(p.state.CurrentFilePath, path);
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("radio7.rdat"));
-    QVERIFY(p.state.ImageHasSource);
+    QCOMPARE(p.session().image().toByteArray(), patternImage(11));
+    QCOMPARE(p.session().tuneTxTime(), -2);
+    QCOMPARE(p.session().filePath(), path);
+    QCOMPARE(p.session().fileName(), QStringLiteral("radio7.rdat"));
+    QVERIFY(p.session().hasSource());
     QCOMPARE(p.window->windowTitle(), p.title(QStringLiteral("radio7.rdat")));
     QVERIFY(before.isNull());
     QVERIFY(!p.window->formTuneSq());
@@ -394,12 +404,12 @@ void TstFiles::openRejected()
         QCOMPARE(message.buttons, QMessageBox::Ok);
     }
 
-    QCOMPARE(p.state.image.toByteArray(), patternImage(200));
-    QCOMPARE(p.state.TuneTxTime, 3);
-    QCOMPARE(p.state.CurrentFilePath, loaded);
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("before.rdat"));
+    QCOMPARE(p.session().image().toByteArray(), patternImage(200));
+    QCOMPARE(p.session().tuneTxTime(), 3);
+    QCOMPARE(p.session().filePath(), loaded);
+    QCOMPARE(p.session().fileName(), QStringLiteral("before.rdat"));
     QCOMPARE(p.window->windowTitle(), p.title(QStringLiteral("before.rdat")));
-    QVERIFY(p.state.ImageHasSource);
+    QVERIFY(p.session().hasSource());
     // The tune windows were left alone.
     QVERIFY(!tune.isNull());
     QCOMPARE(p.window->formTune(), tune.data());
@@ -438,7 +448,7 @@ void TstFiles::saveFailureKeepsOldFileAndPath()
     if (!english)
         p.chooseChinese();
     openThroughMenu(p, loaded);
-    p.state.image.WriteImageWord(0, 1234);
+    p.session().edit({{0, 1234}}, ImageSession::LiveKind::None);
 
     // Save As to a file the save fails on.
     const QString target
@@ -471,8 +481,8 @@ void TstFiles::saveFailureKeepsOldFileAndPath()
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone"))));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
              QStringList({QStringLiteral("before.rdat"), QStringLiteral("other.rdat")}));
-    QCOMPARE(p.state.CurrentFilePath, loaded);
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("before.rdat"));
+    QCOMPARE(p.session().filePath(), loaded);
+    QCOMPARE(p.session().fileName(), QStringLiteral("before.rdat"));
     QCOMPARE(p.window->windowTitle(), p.title(QStringLiteral("before.rdat")));
 
     // Save still writes to the file that was loaded, without asking.
@@ -488,8 +498,7 @@ void TstFiles::saveAsWritesNewFileAndAdoptsIt()
     const QString first = dir.filePath(QStringLiteral("first.rdat"));
     const QString second = dir.filePath(QStringLiteral("second.rdat"));
     Program p;
-    p.state.image.assign(patternImage(5));
-    p.state.TuneTxTime = 0;
+    p.session().startWith(imageOf(patternImage(5)), 0);
     {
         ModalScript script({chooseFile(first)});
         p.trigger(QStringLiteral("MenuSave"));
@@ -508,7 +517,7 @@ void TstFiles::saveAsWritesNewFileAndAdoptsIt()
     const QByteArray expected = Header + patternImage(5) + QByteArray::fromHex("00000000");
     QCOMPARE(readBytes(second), expected);
     QCOMPARE(readBytes(first), expected);
-    QCOMPARE(p.state.CurrentFilePath, second);
+    QCOMPARE(p.session().filePath(), second);
     QCOMPARE(p.window->windowTitle(), p.title(QStringLiteral("second.rdat")));
 
     // A cancelled Save As keeps the file Save writes to.
@@ -517,7 +526,7 @@ void TstFiles::saveAsWritesNewFileAndAdoptsIt()
         p.trigger(QStringLiteral("MenuSaveAs"));
         QVERIFY(script.allAnswered());
     }
-    QCOMPARE(p.state.CurrentFilePath, second);
+    QCOMPARE(p.session().filePath(), second);
 }
 
 void TstFiles::allFilesFilterShowsEveryFile()
@@ -527,7 +536,6 @@ void TstFiles::allFilesFilterShowsEveryFile()
     QVERIFY(writeBytes(dir.filePath(QStringLiteral("noextension")), data));
     QVERIFY(writeBytes(dir.filePath(QStringLiteral("a.rdat")), data));
     QVERIFY(writeBytes(dir.filePath(QStringLiteral("b.txt")), data));
-    Program p;
 
     QStringList withDataFilter, withAllFilter;
     auto listed = [](QFileDialog *dialog) {
@@ -543,31 +551,36 @@ void TstFiles::allFilesFilterShowsEveryFile()
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
     };
-    Answer browse = [&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        QVERIFY(dialog);
-        dialog->setDirectory(dir.path());
-        QTRY_COMPARE(listed(dialog), QStringList({QStringLiteral("a.rdat")}));
-        withDataFilter = listed(dialog);
-        chooseAllFiles(dialog);
-        QTRY_COMPARE(listed(dialog).size(), 3);
-        withAllFilter = listed(dialog);
-        chooseFile(dir.filePath(QStringLiteral("noextension")))(modal);
-    };
     {
-        ModalScript script({browse, press(QMessageBox::Ok)});
-        p.trigger(QStringLiteral("MenuOpen"));
-        QVERIFY(script.allAnswered());
-        QCOMPARE(script.unexpected(), QStringList());
+        Program p;
+        Answer browse = [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(dir.path());
+            QTRY_COMPARE(listed(dialog), QStringList({QStringLiteral("a.rdat")}));
+            withDataFilter = listed(dialog);
+            chooseAllFiles(dialog);
+            QTRY_COMPARE(listed(dialog).size(), 3);
+            withAllFilter = listed(dialog);
+            chooseFile(dir.filePath(QStringLiteral("noextension")))(modal);
+        };
+        {
+            ModalScript script({browse, press(QMessageBox::Ok)});
+            p.trigger(QStringLiteral("MenuOpen"));
+            QVERIFY(script.allAnswered());
+            QCOMPARE(script.unexpected(), QStringList());
+        }
+        QCOMPARE(withAllFilter, QStringList({"a.rdat", "b.txt", "noextension"}));
+        QCOMPARE(p.session().image().toByteArray(), patternImage(77));
+        QCOMPARE(p.session().fileName(), QStringLiteral("noextension"));
     }
-    QCOMPARE(withAllFilter, QStringList({"a.rdat", "b.txt", "noextension"}));
-    QCOMPARE(p.state.image.toByteArray(), patternImage(77));
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("noextension"));
 
-    // In a save dialog the proposed name keeps its extension when all files are listed.
-    p.trigger(QStringLiteral("MenuNew"));
-    p.state.CurrentFilePath.clear();
-    p.state.CurrentFileName = QStringLiteral("new.rdat");
+    // In a save dialog the proposed name keeps its extension when all files are listed. A
+    // program just started has no file yet, so Save asks for one and proposes "new.rdat"; after
+    // the Open above it would write to "noextension" without a dialog.
+    Program p;
+    QVERIFY(p.session().filePath().isEmpty());
+    QCOMPARE(p.session().fileName(), QStringLiteral("new.rdat"));
     QString nameAfterSwitch;
     Answer save = [&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -585,7 +598,7 @@ void TstFiles::allFilesFilterShowsEveryFile()
         QCOMPARE(script.unexpected(), QStringList());
     }
     QCOMPARE(nameAfterSwitch, QStringLiteral("new.rdat"));
-    QCOMPARE(p.state.CurrentFilePath, dir.filePath(QStringLiteral("new.rdat")));
+    QCOMPARE(p.session().filePath(), dir.filePath(QStringLiteral("new.rdat")));
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("new.rdat"))).size(), 2068);
 }
 

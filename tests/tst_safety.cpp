@@ -18,6 +18,7 @@
 #include "testprogram.h"
 #include "testsettings.h"
 #include "translations.h"
+#include "txtime.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,6 +51,8 @@ struct Program : TestProgram
     explicit Program(const QString &backupFolder, bool english = true)
         : TestProgram(RadioPort, english, [&](MDIFormMain &w) { w.setBackupFolder(backupFolder); })
     {}
+
+    ImageSession &session() { return window->session(); }
 
     // The program's notes have a panel of their own, beside the four that stay in view.
     QString statusMessage() const
@@ -372,7 +375,8 @@ void TstSafety::backupAfterEachRead()
     radio.memory() = patternMemory();
     QVERIFY(radio.registerAsComPort(RadioPort));
     Program p(backupFolder());
-    p.state.TuneTxTime = 9;
+    // A transmit time other than the start-up one, without an unsaved change to ask about.
+    p.session().startWith(RadioImage(), 9);
 
     // The backup is there while the transfer window still shows its result.
     qsizetype whileOpen = -1;
@@ -392,7 +396,7 @@ void TstSafety::backupAfterEachRead()
         answerButtonRead();
         p.window->formTuneSq()->findChild<QPushButton *>(QStringLiteral("CommandRead"))->click();
     }
-    QVERIFY(holdsRadioWords(p.state.image, radio,
+    QVERIFY(holdsRadioWords(p.session().image(), radio,
                             kind == QStringLiteral("squelch-read") ? TransferKind::SquelchRead
                                                                    : TransferKind::FullRead));
     if (whileOpen >= 0)
@@ -409,7 +413,7 @@ void TstSafety::backupAfterEachRead()
     std::int32_t txTime = 0;
     QVERIFY(ReadFromFile(backupFolder() + QLatin1Char('/') + names.first(), saved, txTime).ok());
     QCOMPARE(txTime, 9);
-    QVERIFY(saved == p.state.image);
+    QVERIFY(saved == p.session().image());
     QCOMPARE(saved.ReadImageWord(200), radio.memoryWord(200));
     QVERIFY(radio.memoryWord(200) != 0);
 }
@@ -446,7 +450,7 @@ void TstSafety::noBackupAfterFailedRead()
         });
     }
     p.window->MenuRead_Click();
-    QVERIFY(!holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
+    QVERIFY(!holdsRadioWords(p.session().image(), radio, TransferKind::FullRead));
     QVERIFY(filesIn(backupFolder()).isEmpty());
     QVERIFY(p.statusMessage().isEmpty());
 }
@@ -483,9 +487,9 @@ void TstSafety::failedBackupKeepsRead()
     });
     p.window->formTune()->CommandRead_Click();
     // The read is reported as the success it was; the backup's failure shows in the status bar.
-    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
+    QVERIFY(holdsRadioWords(p.session().image(), radio, TransferKind::FullRead));
     QVERIFY(!success.isEmpty());
-    QCOMPARE(p.state.image.ReadImageWord(20), radio.memoryWord(20));
+    QCOMPARE(p.session().word(20), radio.memoryWord(20));
     QVERIFY2(p.statusMessage().startsWith(QStringLiteral("Backup not saved: ")),
              qPrintable(p.statusMessage()));
     QVERIFY(p.statusMessage().size() > QStringLiteral("Backup not saved: ").size());
@@ -501,8 +505,10 @@ void TstSafety::backupsWindowListsAndOpens()
         QVERIFY(store.save(image, 2 + s, kind, at(30 + s), 200).ok());
     }
     Program p(backupFolder());
-    p.state.CurrentFileName = QStringLiteral("radio.rdat");
-    p.state.CurrentFilePath = m_dir.filePath(QStringLiteral("radio.rdat"));
+    // A file of the user's own that Save would write to.
+    const QString own = m_dir.filePath(QStringLiteral("radio.rdat"));
+    QVERIFY(p.session().saveAs(own).ok());
+    QCOMPARE(p.session().filePath(), own);
 
     QStringList dates, kinds, sizes;
     whenModal([&](QWidget *modal) {
@@ -530,19 +536,19 @@ void TstSafety::backupsWindowListsAndOpens()
     QCOMPARE(kinds, QStringList({"Full read", "Squelch read", "Full read"}));
     QCOMPARE(sizes, QStringList(3, QStringLiteral("2068 bytes")));
     // The second newest was opened; the next Save asks for a name instead of writing over it.
-    QCOMPARE(p.state.image.ReadImageWord(0), 101);
-    QCOMPARE(p.state.TuneTxTime, 3);
-    QVERIFY(p.state.ImageHasSource);
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("2026-12-10_14-15-31-000_squelch-read.rdat"));
-    QVERIFY(p.state.CurrentFilePath.isEmpty());
-    QVERIFY(p.window->windowTitle().contains(p.state.CurrentFileName));
+    QCOMPARE(p.session().word(0), 101);
+    QCOMPARE(p.session().tuneTxTime(), 3);
+    QVERIFY(p.session().hasSource());
+    QCOMPARE(p.session().fileName(), QStringLiteral("2026-12-10_14-15-31-000_squelch-read.rdat"));
+    QVERIFY(p.session().filePath().isEmpty());
+    QVERIFY(p.window->windowTitle().contains(p.session().fileName()));
 }
 
 // Save writes to the file last opened or saved. When the image no longer holds that file's data,
 // it asks first, naming both, and keeps a copy of what it replaces.
 void TstSafety::saveOverOtherData_data()
 {
-    QTest::addColumn<QString>("before");  // what happened after the file was opened
+    QTest::addColumn<QString>("before");   // what happened after the file was opened
     QTest::addColumn<QString>("question"); // empty: Save asks nothing
     QTest::addColumn<QString>("answer");   // the button pressed
 
@@ -597,22 +603,22 @@ void TstSafety::saveOverOtherData()
     } else if (before == QStringLiteral("read")) {
         closeProcessWhenDone();
         p.window->MenuRead_Click();
-        QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
+        QVERIFY(holdsRadioWords(p.session().image(), radio, TransferKind::FullRead));
     } else if (before == QStringLiteral("squelch read")) {
         p.window->openFormTuneSq();
         answerButtonRead();
         p.window->formTuneSq()->findChild<QPushButton *>(QStringLiteral("CommandRead"))->click();
-        QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::SquelchRead));
+        QVERIFY(holdsRadioWords(p.session().image(), radio, TransferKind::SquelchRead));
     } else if (before == QStringLiteral("partial read")) {
         whenModal([&radio](QWidget *process) {
             (void)QTest::qWaitFor([&] { return radio.requests().size() == 3; }, 10000);
             process->close();
         });
         p.window->MenuRead_Click();
-        QVERIFY(!holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
+        QVERIFY(!holdsRadioWords(p.session().image(), radio, TransferKind::FullRead));
     }
     ModalHelper::verifyAllAnswered();
-    const QByteArray shown = DataFile::encode(p.state.image, p.state.TuneTxTime);
+    const QByteArray shown = DataFile::encode(p.session().image(), p.session().tuneTxTime());
     const QStringList backupsBefore = filesIn(backupFolder());
 
     Seen seen;
@@ -623,9 +629,9 @@ void TstSafety::saveOverOtherData()
         // RQ73_SHOT_DIR=folder keeps a picture of the question for a look by eye.
         if (const QString shots = qEnvironmentVariable("RQ73_SHOT_DIR"); !shots.isEmpty())
             reply = [reply, shots](QWidget *box) {
-                box->grab().save(QDir(shots).filePath(QStringLiteral("replace-%1.png")
-                                                          .arg(QString::fromLatin1(
-                                                              QTest::currentDataTag()))));
+                box->grab().save(
+                    QDir(shots).filePath(QStringLiteral("replace-%1.png")
+                                             .arg(QString::fromLatin1(QTest::currentDataTag()))));
                 reply(box);
             };
         script.expect(reply);
@@ -648,7 +654,7 @@ void TstSafety::saveOverOtherData()
     if (otherFile.exists()) {
         QVERIFY(otherFile.open(QIODevice::ReadOnly));
         QCOMPARE(otherFile.readAll(), shown);
-        QCOMPARE(p.state.CurrentFileName, QStringLiteral("other.rdat"));
+        QCOMPARE(p.session().fileName(), QStringLiteral("other.rdat"));
     }
 
     // The file replaced with other data is in the backups folder as it was, byte for byte.
@@ -660,7 +666,8 @@ void TstSafety::saveOverOtherData()
         return;
     }
     QCOMPARE(added.size(), 1);
-    QVERIFY2(added.first().endsWith(QStringLiteral("_replaced-file.rdat")), qPrintable(added.first()));
+    QVERIFY2(added.first().endsWith(QStringLiteral("_replaced-file.rdat")),
+             qPrintable(added.first()));
     QFile copy(backupFolder() + QLatin1Char('/') + added.first());
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), originalBytes);
@@ -692,10 +699,10 @@ void TstSafety::safeWrite_data()
     QTest::newRow("menu, Write") << "menu" << true << both
                                  << full12 + QString(12, QLatin1Char('w')) + full12;
     QTest::newRow("menu, Cancel") << "menu" << false << both << full12;
-    QTest::newRow("Write TuneData") << "tune" << true << both.mid(0, 2)
-                                    << full12 + QStringLiteral("wwwww") + full12;
-    QTest::newRow("squelch window") << "squelch" << true << both.mid(2)
-                                    << QStringLiteral("rrrrrwwwwwrrrrr");
+    QTest::newRow("Write TuneData")
+        << "tune" << true << both.mid(0, 2) << full12 + QStringLiteral("wwwww") + full12;
+    QTest::newRow("squelch window")
+        << "squelch" << true << both.mid(2) << QStringLiteral("rrrrrwwwwwrrrrr");
     QTest::newRow("menu, Write, Chinese")
         << "menu" << true
         << QStringList{QStringLiteral("频率校准：100 → -7   [使发射机发射]"),
@@ -748,10 +755,12 @@ void TstSafety::safeWrite()
             shown << list->item(i)->text();
         // RQ73_SHOT_DIR=folder keeps a picture of the preview for a look by eye.
         if (const QString shots = qEnvironmentVariable("RQ73_SHOT_DIR"); !shots.isEmpty())
-            modal->grab().save(QDir(shots).filePath(
-                QStringLiteral("preview-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
-        modal->findChild<QPushButton *>(write ? QStringLiteral("CommandWrite")
-                                              : QStringLiteral("CommandCancel"))
+            modal->grab().save(
+                QDir(shots).filePath(QStringLiteral("preview-%1.png")
+                                         .arg(QString::fromLatin1(QTest::currentDataTag()))));
+        modal
+            ->findChild<QPushButton *>(write ? QStringLiteral("CommandWrite")
+                                             : QStringLiteral("CommandCancel"))
             ->click();
     });
     if (write) {
@@ -778,9 +787,10 @@ void TstSafety::safeWrite()
         operations += r.operation == 4 ? QLatin1Char('r') : QLatin1Char('w');
     QCOMPARE(operations, requests);
     QCOMPARE(shown, lines);
-    QCOMPARE(summary, english ? QStringLiteral("The write changes %1 value(s) in the radio.")
-                                    .arg(lines.size())
-                              : QStringLiteral("本次写入将改变对讲机中的 %1 个值。").arg(lines.size()));
+    QCOMPARE(summary,
+             english
+                 ? QStringLiteral("The write changes %1 value(s) in the radio.").arg(lines.size())
+                 : QStringLiteral("本次写入将改变对讲机中的 %1 个值。").arg(lines.size()));
     if (!english)
         return;
 
@@ -837,7 +847,7 @@ void TstSafety::backupsWindowShowsFolder()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(backupFolder())}));
     QVERIFY(QFileInfo(backupFolder()).isDir());
-    QVERIFY(p.state.CurrentFilePath.isEmpty());
+    QVERIFY(p.session().filePath().isEmpty());
 }
 
 void TstSafety::wordNames_data()
@@ -920,18 +930,20 @@ void TstSafety::compareNamesBothWindows()
     QFETCH(bool, english);
     QFETCH(QStringList, expected);
     Program p(backupFolder(), english);
-    p.state.image.WriteImageWord(90, 55);
-    p.state.image.WriteImageWord(169, 120);
-    p.state.image.WriteImageWord(200, 44);
-    p.state.CurrentFileName = QStringLiteral("mine.rdat");
+    RadioImage mine;
+    mine.WriteImageWord(90, 55);
+    mine.WriteImageWord(169, 120);
+    mine.WriteImageWord(200, 44);
+    p.session().startWith(mine, TxTime::StartUpIndex);
+    p.session().showFileName(QStringLiteral("mine.rdat"));
 
-    RadioImage other = p.state.image;
+    RadioImage other = p.session().image();
     other.WriteImageWord(90, 60);
     other.WriteImageWord(169, 118);
     other.WriteImageWord(300, 7);
     const QString path = m_dir.filePath(QStringLiteral("other.rdat"));
     QVERIFY(WriteToFile(path, other, 5).ok());
-    const RadioImage before = p.state.image;
+    const RadioImage before = p.session().image();
 
     QStringList lines;
     QString summary, title;
@@ -953,8 +965,8 @@ void TstSafety::compareNamesBothWindows()
     QCOMPARE(lines, expected);
     QCOMPARE(fileLines(exported), QStringList({summary}) + expected);
     // Comparing changes nothing the program holds.
-    QVERIFY(p.state.image == before);
-    QCOMPARE(p.state.CurrentFileName, QStringLiteral("mine.rdat"));
+    QVERIFY(p.session().image() == before);
+    QCOMPARE(p.session().fileName(), QStringLiteral("mine.rdat"));
 }
 
 void TstSafety::compareUnreadableFileChangesNothing()
@@ -985,8 +997,8 @@ void TstSafety::verifyFindsChangedWord()
     Program p(backupFolder());
     closeProcessWhenDone();
     p.window->MenuRead_Click();
-    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
-    const RadioImage afterRead = p.state.image;
+    QVERIFY(holdsRadioWords(p.session().image(), radio, TransferKind::FullRead));
+    const RadioImage afterRead = p.session().image();
     const QStringList backupsBefore = filesIn(backupFolder());
 
     // Behind the program's back: a power word and a squelch word change in the radio.
@@ -1024,7 +1036,7 @@ void TstSafety::verifyFindsChangedWord()
     QVERIFY(!radio.requests().isEmpty());
     for (const SimulatedRadio::Request &r : radio.requests())
         QCOMPARE(r.operation, 4);
-    QVERIFY(p.state.image == afterRead);
+    QVERIFY(p.session().image() == afterRead);
     QCOMPARE(filesIn(backupFolder()), backupsBefore);
 }
 
@@ -1036,10 +1048,9 @@ void TstSafety::verifyIdentical()
     Program p(backupFolder(), false);
     closeProcessWhenDone();
     p.window->MenuRead_Click();
-    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
+    QVERIFY(holdsRadioWords(p.session().image(), radio, TransferKind::FullRead));
     // Words the read does not cover differ freely.
-    p.state.image.WriteImageWord(5, 1234);
-    p.state.image.WriteImageWord(400, 1234);
+    p.session().edit({{5, 1234}, {400, 1234}}, ImageSession::LiveKind::None);
 
     QString summary;
     bool closable = false;

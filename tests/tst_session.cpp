@@ -2,12 +2,12 @@
 // its file, its source, its history and its signals, and what reaches the radio.
 #include "datafile.h"
 #include "imagesession.h"
-#include "transferjob.h"
-#include "settingsstore.h"
 #include "portopen.h"
+#include "settingsstore.h"
 #include "simulatedradio.h"
 #include "testdata.h"
 #include "testsettings.h"
+#include "transferjob.h"
 #include "transfertimings.h"
 
 #include <QFile>
@@ -133,8 +133,8 @@ void TstSession::operations_data()
         << true << QStringLiteral("a.rdat") << 0 << 0;
     row("edited file, save") << QStringLiteral("edited file") << QStringLiteral("save") << -1
                              << true << file << false << QStringLiteral("a.rdat") << 0 << 0;
-    row("edited file, new") << QStringLiteral("edited file") << QStringLiteral("new") << -1
-                            << true << newImage << false << QStringLiteral("a.rdat") << 1 << 0;
+    row("edited file, new") << QStringLiteral("edited file") << QStringLiteral("new") << -1 << true
+                            << newImage << false << QStringLiteral("a.rdat") << 1 << 0;
     row("file, full read") << QStringLiteral("file") << QStringLiteral("full read") << -1 << true
                            << radio << false << QStringLiteral("a.rdat") << 1 << 1;
     // A read that stopped may have taken blocks: the windows are told either way.
@@ -168,15 +168,16 @@ void TstSession::operations()
     const QString b = patternFile(dir, "b.rdat", 7);
     AppState state;
     state.ComPortNumber = SimCom;
-    state.image.WriteImageWord(300, 42); // the half New keeps
     ImageSession session(state);
+    RadioImage startUp;
+    startUp.WriteImageWord(300, 42); // the half New keeps
+    session.startWith(startUp, TxTime::StartUpIndex);
     session.setBackupFolder(dir.filePath(QStringLiteral("backups")));
     session.showFileName(QStringLiteral("new.rdat"));
     if (before != QLatin1String("start-up"))
         QVERIFY(session.open(a).ok());
     if (before == QLatin1String("edited file")) {
-        session.setWord(0, -5);
-        session.commitEdit({0}, ImageSession::LiveKind::None);
+        session.edit({{0, -5}}, ImageSession::LiveKind::None);
         QVERIFY(session.isModified());
     }
     if (answers >= 0) {
@@ -190,18 +191,19 @@ void TstSession::operations()
     if (operation == QLatin1String("new")) {
         session.newImage();
         result = true;
-        QCOMPARE(state.image.ReadImageWord(0), 0);
+        QCOMPARE(session.image().ReadImageWord(0), 0);
         // The second half stays as it was.
-        QCOMPARE(state.image.ReadImageWord(300), before == QLatin1String("start-up") ? 42 : 300);
+        QCOMPARE(session.image().ReadImageWord(300),
+                 before == QLatin1String("start-up") ? 42 : 300);
     } else if (operation == QLatin1String("open")) {
         result = session.open(b).ok();
-        QCOMPARE(state.image.ReadImageWord(10), 17);
-        QCOMPARE(state.TuneTxTime, 3);
+        QCOMPARE(session.image().ReadImageWord(10), 17);
+        QCOMPARE(session.tuneTxTime(), 3);
         QCOMPARE(session.filePath(), b);
     } else if (operation == QLatin1String("open missing")) {
-        const RadioImage kept = state.image;
+        const RadioImage kept = session.image();
         result = session.open(dir.filePath(QStringLiteral("none.rdat"))).ok();
-        QVERIFY(state.image == kept);
+        QVERIFY(session.image() == kept);
     } else if (operation == QLatin1String("save")) {
         result = session.saveAs(a).ok();
         QFile saved(a);
@@ -214,8 +216,8 @@ void TstSession::operations()
         result = runHeadless(session, TransferKind::FullRead);
     } else if (operation == QLatin1String("squelch read")) {
         result = runHeadless(session, TransferKind::SquelchRead);
-        QCOMPARE(state.image.ReadImageWord(128), 1128);
-        QCOMPARE(state.image.ReadImageWord(0), 0);
+        QCOMPARE(session.image().ReadImageWord(128), 1128);
+        QCOMPARE(session.image().ReadImageWord(0), 0);
     }
     QCOMPARE(result, ok);
     QCOMPARE(int(session.source()), source);
@@ -281,8 +283,7 @@ void TstSession::undoAndRedo()
     QList<WordChange> changes;
     for (int i = 0; i < words.size(); ++i)
         changes.append({words.at(i), values.at(i)});
-    session.setWords(changes);
-    session.commitEdit(words, kind);
+    session.edit(changes, kind);
     QVERIFY(session.waitForLiveLink(WaitMs));
     QCOMPARE(m_radio->receivedBytes(), editFrames);
     QCOMPARE(session.undoStack()->count(), 1);
@@ -296,7 +297,7 @@ void TstSession::undoAndRedo()
     session.undoStack()->undo();
     QVERIFY(session.waitForLiveLink(WaitMs));
     QCOMPARE(m_radio->receivedBytes(), undoFrames);
-    QVERIFY(state.image == start);
+    QVERIFY(session.image() == start);
     QVERIFY(!session.isModified());
     for (const int w : words)
         QVERIFY(!session.isChanged(w));
@@ -311,9 +312,8 @@ void TstSession::undoAndRedo()
     // A drag that ends where it began is no step.
     const int steps = session.undoStack()->count();
     const std::int32_t was = session.word(69);
-    session.setWord(69, was + 9);
-    session.setWord(69, was);
-    session.commitEdit({69}, ImageSession::LiveKind::None);
+    session.edit({{69, was + 9}}, ImageSession::LiveKind::None, ImageSession::EditEnd::GoesOn);
+    session.edit({{69, was}}, ImageSession::LiveKind::None);
     QCOMPARE(session.undoStack()->count(), steps);
 }
 
@@ -351,8 +351,7 @@ void TstSession::liveOutcomes()
         session.setLiveDrainLimitMs(150);
     }
     QSignalSpy reports(&session, &ImageSession::liveFrameReported);
-    session.setWord(0, -5);
-    session.commitEdit({0}, ImageSession::LiveKind::TuneValue);
+    session.edit({{0, -5}}, ImageSession::LiveKind::TuneValue);
     QVERIFY(session.waitForLiveLink(WaitMs));
     QCOMPARE(reports.count(), 1);
     const auto report = reports.first().first().value<LiveFrameReport>();
@@ -410,9 +409,8 @@ QTEST_MAIN(TstSession)
 // transfer's until it ends. Cancel frees it at once, keeping the blocks already read.
 void TstSession::oneTransferAtATime()
 {
-    m_radio->setFaultPlan([](int i) {
-        return i < 3 ? SimulatedRadio::Fault::None : SimulatedRadio::Fault::Silent;
-    });
+    m_radio->setFaultPlan(
+        [](int i) { return i < 3 ? SimulatedRadio::Fault::None : SimulatedRadio::Fault::Silent; });
     AppState state;
     state.ComPortNumber = SimCom;
     ImageSession session(state);

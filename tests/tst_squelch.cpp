@@ -1,12 +1,12 @@
 #include "appstate.h"
 #include "datafile.h"
-#include "radiowords.h"
 #include "formtunesq.h"
 #include "imagesession.h"
 #include "livetunesender.h"
 #include "mdiformmain.h"
 #include "modalhelper.h"
 #include "radioimage.h"
+#include "radiowords.h"
 #include "settingsstore.h"
 #include "simulatedradio.h"
 #include "squelchtable.h"
@@ -14,6 +14,7 @@
 #include "testprogram.h"
 #include "testsettings.h"
 #include "translations.h"
+#include "txtime.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -52,6 +53,11 @@ struct Program : TestProgram
         window->openFormTuneSq();
         return window->formTuneSq();
     }
+
+    ImageSession &session() const { return window->session(); }
+
+    // The words the program starts with, as if it had come up holding them.
+    void startWith(const RadioImage &image) { session().startWith(image, TxTime::StartUpIndex); }
 };
 
 QByteArray patternMemory()
@@ -449,11 +455,12 @@ void TstSquelch::everyRowReachable()
 void TstSquelch::displayLeavesImageAlone()
 {
     Program p;
-    p.state.image.WriteImageWord(128, 70000);
-    p.state.image.WriteImageWord(129, -5);
-    p.state.image.WriteImageWord(200, 60000);
-    p.state.image.WriteImageWord(279, 60001);
-    const RadioImage before = p.state.image;
+    RadioImage before;
+    before.WriteImageWord(128, 70000);
+    before.WriteImageWord(129, -5);
+    before.WriteImageWord(200, 60000);
+    before.WriteImageWord(279, 60001);
+    p.startWith(before);
     FormTuneSq *form = p.openSq();
     QCOMPARE(form->textSq(0)->text(), QStringLiteral("100"));
     QCOMPARE(form->textSq(1)->text(), QStringLiteral("0"));
@@ -463,7 +470,8 @@ void TstSquelch::displayLeavesImageAlone()
     // Passing through the boxes changes nothing either.
     leaveBox(form, 0);
     leaveBox(form, 1);
-    QVERIFY(p.state.image == before);
+    QVERIFY(p.session().image() == before);
+    QVERIFY(!p.session().isModified());
 }
 
 void TstSquelch::editingCommits_data()
@@ -495,7 +503,9 @@ void TstSquelch::editingCommits()
     QVERIFY(radio.registerAsComPort(RadioPort));
     Program p;
     constexpr int Box = 41; // row 20, off: word 169
-    p.state.image.WriteImageWord(169, stored);
+    RadioImage image;
+    image.WriteImageWord(169, stored);
+    p.startWith(image);
     FormTuneSq *form = p.openSq();
     QLineEdit *edit = form->textSq(Box);
 
@@ -509,7 +519,7 @@ void TstSquelch::editingCommits()
         QVERIFY(!edit->hasSelectedText());
     }
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(p.state.image.ReadImageWord(169), word);
+    QCOMPARE(p.session().word(169), word);
 
     // Nothing went to the radio on the edit: the first frame it sees is the Test below.
     form->commandTest(0)->click();
@@ -522,7 +532,9 @@ void TstSquelch::editingCommits()
 void TstSquelch::editingKeys()
 {
     Program p;
-    p.state.image.WriteImageWord(130, 77);
+    RadioImage image;
+    image.WriteImageWord(130, 77);
+    p.startWith(image);
     FormTuneSq *form = p.openSq();
     QLineEdit *edit = form->textSq(2);
 
@@ -540,7 +552,7 @@ void TstSquelch::editingKeys()
     QCOMPARE(edit->text(), QString());
     QTest::keyClick(edit, Qt::Key_Enter);
     QCOMPARE(edit->text(), QStringLiteral("77"));
-    QCOMPARE(p.state.image.ReadImageWord(130), 77);
+    QCOMPARE(p.session().word(130), 77);
 
     // Pasted text that is no number is treated like an empty box.
     edit->setFocus();
@@ -549,7 +561,7 @@ void TstSquelch::editingKeys()
     QVERIFY(edit->isModified());
     form->textSq(0)->setFocus();
     QCOMPARE(edit->text(), QStringLiteral("77"));
-    QCOMPARE(p.state.image.ReadImageWord(130), 77);
+    QCOMPARE(p.session().word(130), 77);
 }
 
 void TstSquelch::testFrames_data()
@@ -573,14 +585,14 @@ void TstSquelch::testFrames()
     SimulatedRadio radio;
     QVERIFY(radio.registerAsComPort(RadioPort));
     Program p;
-    RadioImage &image = p.state.image;
-    image.WriteImageWord(168, 0x1234);
-    image.WriteImageWord(169, 0x00ABCDEF);
-    image.WriteImageWord(276, 500);
-    image.WriteImageWord(277, 400);
-    image.WriteImageWord(278, 250);
-    image.WriteImageWord(279, 120);
-    const RadioImage before = image;
+    RadioImage before;
+    before.WriteImageWord(168, 0x1234);
+    before.WriteImageWord(169, 0x00ABCDEF);
+    before.WriteImageWord(276, 500);
+    before.WriteImageWord(277, 400);
+    before.WriteImageWord(278, 250);
+    before.WriteImageWord(279, 120);
+    p.startWith(before);
     FormTuneSq *form = p.openSq();
 
     form->commandTest(row)->click();
@@ -588,7 +600,7 @@ void TstSquelch::testFrames()
     QCOMPARE(radio.liveFrames().first().frame, frame);
     QCOMPARE(radio.receivedBytes(), frame);
     QTRY_VERIFY(!form->sender().isBusy());
-    QVERIFY(image == before);
+    QVERIFY(p.session().image() == before);
 }
 
 void TstSquelch::secondTestWhileDraining()
@@ -596,7 +608,9 @@ void TstSquelch::secondTestWhileDraining()
     SimulatedRadio radio;
     QVERIFY(radio.registerAsComPort(RadioPort));
     Program p;
-    p.state.image.WriteImageWord(168, 300);
+    RadioImage image;
+    image.WriteImageWord(168, 300);
+    p.startWith(image);
     FormTuneSq *form = p.openSq();
 
     QString text, title;
@@ -631,8 +645,9 @@ void TstSquelch::testWithoutPortIsSilent()
     SettingsStore::openSettings().setValue(QStringLiteral("Ports/COM%1").arg(RadioPort),
                                            QStringLiteral("/nonexistent/rq73-squelch-port"));
     Program p;
-    p.state.image.WriteImageWord(168, 300);
-    const RadioImage before = p.state.image;
+    RadioImage before;
+    before.WriteImageWord(168, 300);
+    p.startWith(before);
     FormTuneSq *form = p.openSq();
     form->commandTest(20)->click();
     // The frame is dropped at once and quietly; the next Test is not refused.
@@ -640,7 +655,7 @@ void TstSquelch::testWithoutPortIsSilent()
     QVERIFY(!QApplication::activeModalWidget());
     form->commandTest(20)->click();
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(p.state.image == before);
+    QVERIFY(p.session().image() == before);
 }
 
 // A reference row's Test goes to the first pair of its table; after a read the reference rows
@@ -668,8 +683,10 @@ void TstSquelch::zeroReferenceTestIsRefused()
     QVERIFY(radio.registerAsComPort(RadioPort));
     Program p;
     const int word = SquelchTable::row(row).onWord();
-    p.state.image.WriteImageWord(word, on);
-    p.state.image.WriteImageWord(word + 1, off);
+    RadioImage image;
+    image.WriteImageWord(word, on);
+    image.WriteImageWord(word + 1, off);
+    p.startWith(image);
     FormTuneSq *form = p.openSq();
 
     QString name, text;
@@ -699,7 +716,7 @@ void TstSquelch::modifyRescalesWithoutSending()
     SimulatedRadio radio;
     QVERIFY(radio.registerAsComPort(RadioPort));
     Program p;
-    RadioImage &image = p.state.image;
+    RadioImage image;
     image.WriteImageWord(128, 200);
     image.WriteImageWord(129, 100);
     image.WriteImageWord(130, 300);
@@ -712,20 +729,22 @@ void TstSquelch::modifyRescalesWithoutSending()
     image.WriteImageWord(249, 9);
     image.WriteImageWord(276, 6);
     image.WriteImageWord(277, 50);
+    p.startWith(image);
+    const ImageSession &session = p.session();
     FormTuneSq *form = p.openSq();
 
     form->commandModify(0)->click();
     const QList<int> fm = {250, 120, 375, 180};
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(image.ReadImageWord(128 + i), fm[i]);
+        QCOMPARE(session.word(128 + i), fm[i]);
         QCOMPARE(form->textSq(i)->text(), QString::number(fm[i]));
     }
     // The AM table is untouched until its own Modify; its off column starts at 0 and stays.
-    QCOMPARE(image.ReadImageWord(246), 4);
+    QCOMPARE(session.word(246), 4);
     form->commandModify(1)->click();
     const QList<int> am = {6, 0, 15, 9};
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(image.ReadImageWord(246 + i), am[i]);
+        QCOMPARE(session.word(246 + i), am[i]);
         QCOMPARE(form->textSq(118 + i)->text(), QString::number(am[i]));
     }
 
@@ -747,10 +766,10 @@ void TstSquelch::modifyRefusesOnlyAZeroReference_data()
         << QList<int>{250, 120} << QList<int>{0, 100, 300, 150} << QList<int>{0, 120, 300, 180};
     QTest::newRow("first off value 0: the on column is scaled")
         << QList<int>{250, 120} << QList<int>{200, 0, 300, 150} << QList<int>{250, 0, 375, 150};
-    QTest::newRow("reference on 0") << QList<int>{0, 120} << QList<int>{200, 100, 300, 150}
-                                    << QList<int>{};
-    QTest::newRow("reference off 0") << QList<int>{250, 0} << QList<int>{200, 100, 300, 150}
-                                     << QList<int>{};
+    QTest::newRow("reference on 0")
+        << QList<int>{0, 120} << QList<int>{200, 100, 300, 150} << QList<int>{};
+    QTest::newRow("reference off 0")
+        << QList<int>{250, 0} << QList<int>{200, 100, 300, 150} << QList<int>{};
     QTest::newRow("reference on 0 over a first value of 0")
         << QList<int>{0, 120} << QList<int>{0, 100, 300, 150} << QList<int>{0, 120, 300, 180};
 }
@@ -761,11 +780,12 @@ void TstSquelch::modifyRefusesOnlyAZeroReference()
     QFETCH(QList<int>, table);
     QFETCH(QList<int>, after);
     Program p;
-    RadioImage &image = p.state.image;
+    RadioImage image;
     image.WriteImageWord(278, reference[0]);
     image.WriteImageWord(279, reference[1]);
     for (int i = 0; i < 4; ++i)
         image.WriteImageWord(128 + i, table[i]);
+    p.startWith(image);
     FormTuneSq *form = p.openSq();
 
     QString name, text;
@@ -785,7 +805,7 @@ void TstSquelch::modifyRefusesOnlyAZeroReference()
         after = table;
     }
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(image.ReadImageWord(128 + i), after[i]);
+        QCOMPARE(p.session().word(128 + i), after[i]);
         QCOMPARE(form->textSq(i)->text(), QString::number(after[i]));
     }
 }
@@ -813,10 +833,12 @@ void TstSquelch::readLeavesReferenceRows()
         radio.setMemoryWord(w, 1000 + w); // shown as they are
     QVERIFY(radio.registerAsComPort(RadioPort));
     Program p(english);
-    RadioImage &image = p.state.image;
+    RadioImage start;
     for (int w : {276, 277, 278, 279})
-        image.WriteImageWord(w, 5 * w);
-    image.WriteImageWord(127, 42);
+        start.WriteImageWord(w, 5 * w);
+    start.WriteImageWord(127, 42);
+    p.startWith(start);
+    const RadioImage &image = p.session().image();
     FormTuneSq *form = p.openSq();
 
     Answers seen;
@@ -827,7 +849,7 @@ void TstSquelch::readLeavesReferenceRows()
     QCOMPARE(seen.questionTitle, QStringLiteral("RQ73 Tune"));
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QCOMPARE(seen.success, success);
-    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::SquelchRead));
+    QVERIFY(holdsRadioWords(image, radio, TransferKind::SquelchRead));
     // Only the squelch table was asked for, in five blocks.
     QCOMPARE(radio.requests().size(), 5);
     for (const SimulatedRadio::Request &r : radio.requests())

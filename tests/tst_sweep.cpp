@@ -4,6 +4,7 @@
 #include "appstate.h"
 #include "formtune.h"
 #include "formtunesq.h"
+#include "imagesession.h"
 #include "livetunesender.h"
 #include "mdiformmain.h"
 #include "radioimage.h"
@@ -15,6 +16,7 @@
 #include "translations.h"
 #include "tunevaluerow.h"
 #include "tunevaluetable.h"
+#include "txtime.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -46,6 +48,14 @@ struct Program : TestProgram
     explicit Program(int comPort = RadioPort)
         : TestProgram(comPort)
     {}
+
+    // The words the program holds from now on, as if it had started with them; the windows
+    // follow by themselves.
+    const RadioImage &startWith(const RadioImage &image)
+    {
+        window->session().startWith(image, TxTime::StartUpIndex);
+        return window->session().image();
+    }
 };
 
 enum class Entry { Typed, Pasted };
@@ -207,11 +217,12 @@ void TstSweep::squelchBoxes()
     QFETCH(std::optional<int>, value);
 
     Program p;
-    RadioImage &image = p.state.image;
+    RadioImage start;
     for (int w = 0; w < RadioImage::WordCount; ++w)
-        image.WriteImageWord(w, (w >= FirstSquelchWord && w < FirstSquelchWord + SquelchBoxes)
+        start.WriteImageWord(w, (w >= FirstSquelchWord && w < FirstSquelchWord + SquelchBoxes)
                                     ? storedValue(w - FirstSquelchWord)
                                     : -1 - w);
+    const RadioImage &image = p.startWith(start);
     RadioImage expected = image;
     p.window->openFormTuneSq();
     FormTuneSq *form = p.window->formTuneSq();
@@ -261,7 +272,9 @@ void TstSweep::squelchFramesAfterSweep()
         {150, Entry::Typed, QStringLiteral("-60000")},
         {151, Entry::Pasted, QStringLiteral("٤٢")},
     };
-    p.state.image.WriteImageWord(279, 321);
+    RadioImage start;
+    start.WriteImageWord(279, 321);
+    p.startWith(start);
     for (const auto &input : inputs) {
         enter(form->textSq(input.box), input.entry, input.text);
         QTest::keyClick(form->textSq(input.box), Qt::Key_Enter);
@@ -287,19 +300,19 @@ void TstSweep::tuneBoxes()
     QFETCH(QString, text);
 
     Program p(DeadPort);
-    RadioImage &image = p.state.image;
     FormTune *form = p.window->formTune();
     QVERIFY(form);
     // Every value starts inside its edit range and apart from its neighbours; the words the
     // window does not show hold a pattern of their own.
+    RadioImage start;
     for (int w = 0; w < RadioImage::WordCount; ++w)
-        image.WriteImageWord(w, -7 - w);
+        start.WriteImageWord(w, -7 - w);
     for (const TuneValueRow *row : form->rows()) {
         const TuneValues::Value &v = row->value();
-        image.WriteImageWord(v.wordAddress,
+        start.WriteImageWord(v.wordAddress,
                              v.editLow + (v.wordAddress * 7) % (v.editHigh - v.editLow + 1));
     }
-    form->AnalyseTuneData();
+    const RadioImage &image = p.startWith(start);
     RadioImage expected = image;
     auto *elsewhere = form->findChild<QComboBox *>(QStringLiteral("ComboTxTime"));
     QVERIFY(elsewhere);
@@ -343,8 +356,9 @@ void TstSweep::tuneFramesAfterSweep()
     Program p;
     FormTune *form = p.window->formTune();
     QVERIFY(form);
-    p.state.image.WriteImageWord(69, 70);
-    form->AnalyseTuneData();
+    RadioImage start;
+    start.WriteImageWord(69, 70);
+    p.startWith(start);
 
     TuneValueRow *freq = form->row(QStringLiteral("freq-adjust"));
     TuneValueRow *volume = form->row(QStringLiteral("volume.pa"));

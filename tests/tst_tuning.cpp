@@ -13,6 +13,7 @@
 #include "tunevaluerow.h"
 #include "tunevaluetable.h"
 #include "tunewindowhost.h"
+#include "txtime.h"
 
 #ifdef RQ73_WITH_RADIO
 #include "demoimage.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
@@ -100,9 +102,16 @@ struct Window
     }
 
     TuneValueRow *row(const char *name) const { return form->row(QString::fromLatin1(name)); }
-    int word(const char *name) const
+    int word(const char *name) const { return session.word(row(name)->value().wordAddress); }
+
+    // The words the window comes up with, as the program would start with them; the window
+    // follows the replaced image by itself.
+    void startWith(const RadioImage &image) { session.startWith(image, TxTime::StartUpIndex); }
+    void startWith(int wordAddress, std::int32_t value)
     {
-        return state.image.ReadImageWord(row(name)->value().wordAddress);
+        RadioImage image;
+        image.WriteImageWord(wordAddress, value);
+        startWith(image);
     }
 };
 
@@ -448,7 +457,7 @@ void TstTuning::examplesReachTheRadio()
     QFETCH(int, txTime);
     QFETCH(QString, typed);
     Window w;
-    w.state.TuneTxTime = txTime;
+    w.session.setTuneTxTime(txTime);
     w.form->AnalyseTuneData();
     TuneValueRow *row = w.form->row(name);
     QVERIFY(row);
@@ -457,7 +466,7 @@ void TstTuning::examplesReachTheRadio()
     QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QTEST(m_radio->liveFrames().first().frame, "frame");
     QCOMPARE(row->text()->text(), typed);
-    QCOMPARE(w.state.image.ReadImageWord(row->value().wordAddress), typed.toInt());
+    QCOMPARE(w.session.word(row->value().wordAddress), typed.toInt());
     QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QVERIFY(m_radio->requests().isEmpty());
@@ -484,8 +493,7 @@ void TstTuning::oneFramePerCommittedChange()
     QFETCH(int, expected);
     Window w;
     const char *name = "fm.mid.low.power";
-    w.state.image.WriteImageWord(w.row(name)->value().wordAddress, 50);
-    w.form->AnalyseTuneData();
+    w.startWith(w.row(name)->value().wordAddress, 50);
     TuneValueRow *row = w.row(name);
     QSlider *slider = row->slider();
     QCOMPARE(slider->value(), 50);
@@ -601,7 +609,7 @@ void TstTuning::clamping()
     TuneValueRow *row = w.form->row(name);
     typeAndEnter(row->text(), typed);
     QCOMPARE(row->text()->text(), shown);
-    QCOMPARE(w.state.image.ReadImageWord(row->value().wordAddress), shown.toInt());
+    QCOMPARE(w.session.word(row->value().wordAddress), shown.toInt());
     QCOMPARE(row->slider()->value(), shown.toInt());
     QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{shown.toInt()});
@@ -634,8 +642,7 @@ void TstTuning::unchangedBoxSendsNothing()
 void TstTuning::untouchedBoxKeepsTheStoredWord()
 {
     Window w;
-    w.state.image.WriteImageWord(80, 150);
-    w.form->AnalyseTuneData();
+    w.startWith(80, 150);
     QLineEdit *box = w.row("usb.low.low.power")->text();
     QCOMPARE(box->text(), QStringLiteral("0"));
     // Passing through the box that shows 0 for the stored 150 leaves the word alone.
@@ -675,14 +682,22 @@ void TstTuning::badTextIsLikeAnEmptyBox()
     QFETCH(QString, text);
     Window w;
     TuneValueRow *row = w.form->row(name);
+    const int word = row->value().wordAddress;
     // The slider stands at 40 while the word holds 41: the commit puts the slider's 40 back.
-    w.state.image.WriteImageWord(row->value().wordAddress, 40);
-    w.form->AnalyseTuneData();
-    w.state.image.WriteImageWord(row->value().wordAddress, 41);
+    // The window follows every change it hears of, so the 41 is written while it hears nothing;
+    // otherwise slider and word could only differ at a word shown as 0, where a bad text read as
+    // 0 would look right too.
+    w.startWith(word, 40);
+    {
+        const QSignalBlocker unheard(&w.session);
+        w.session.edit({{word, 41}}, ImageSession::LiveKind::None);
+    }
+    QCOMPARE(row->slider()->value(), 40);
+    QCOMPARE(w.session.word(word), 41);
     row->text()->setText(text); // as a paste leaves it: the key filter never saw it
     row->commitText();
     QCOMPARE(row->text()->text(), QStringLiteral("40"));
-    QCOMPARE(w.state.image.ReadImageWord(row->value().wordAddress), 40);
+    QCOMPARE(w.session.word(word), 40);
     QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{40});
 }
@@ -723,12 +738,10 @@ void TstTuning::upDownLimits()
 {
     Window w;
     TuneValueRow *freq = w.row("freq-adjust");
-    w.state.image.WriteImageWord(0, 300);
-    w.form->AnalyseTuneData();
+    w.startWith(0, 300);
     freq->stepUp();
     QCOMPARE(w.word("freq-adjust"), 300);
-    w.state.image.WriteImageWord(0, -300);
-    w.form->AnalyseTuneData();
+    w.startWith(0, -300);
     freq->stepDown();
     QCOMPARE(w.word("freq-adjust"), -300);
     freq->stepUp();
@@ -744,8 +757,7 @@ void TstTuning::upDownWorksOnTheStoredWord()
 {
     Window w;
     TuneValueRow *power = w.row("usb.low.low.power");
-    w.state.image.WriteImageWord(80, 150);
-    w.form->AnalyseTuneData();
+    w.startWith(80, 150);
     // Shown as 0, the word itself untouched.
     QCOMPARE(power->text()->text(), QStringLiteral("0"));
     QCOMPARE(power->slider()->value(), 0);
@@ -772,14 +784,15 @@ void TstTuning::upDownWorksOnTheStoredWord()
 void TstTuning::refreshShowsAndSendsNothing()
 {
     Window w;
-    RadioImage &image = w.state.image;
+    RadioImage before;
     for (const TuneValues::Value &v : TuneValues::all())
-        image.WriteImageWord(v.wordAddress, v.shownHigh - 1);
-    image.WriteImageWord(0, -120);
-    image.WriteImageWord(17, 300); // beyond every range
-    const RadioImage before = image;
+        before.WriteImageWord(v.wordAddress, v.shownHigh - 1);
+    before.WriteImageWord(0, -120);
+    before.WriteImageWord(17, 300); // beyond every range
+    w.startWith(before);
     w.form->AnalyseTuneData();
-    QCOMPARE(image, before);
+    QCOMPARE(w.session.image(), before);
+    QVERIFY(!w.session.isModified());
     QCOMPARE(w.row("freq-adjust")->slider()->value(), -120);
     QCOMPARE(w.row("fm.low.low.deviation")->text()->text(), QStringLiteral("0"));
     QCOMPARE(w.row("fm.mid.low.deviation")->slider()->value(), 254);
@@ -815,10 +828,10 @@ void TstTuning::transmitTime()
     QCOMPARE(combo->count(), 10);
     QCOMPARE(combo->itemText(0), QStringLiteral("1"));
     QCOMPARE(combo->itemText(9), QStringLiteral("10"));
-    w.state.TuneTxTime = stored;
+    w.session.setTuneTxTime(stored);
     w.form->AnalyseTuneData();
     QTEST(combo->currentIndex(), "selected");
-    QTEST(static_cast<int>(w.state.TuneTxTime), "storedAfter");
+    QTEST(static_cast<int>(w.session.tuneTxTime()), "storedAfter");
     w.row("fm.low.low.power")->stepUp();
     QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QTEST(m_radio->liveFrames().first().command, "command");
@@ -826,7 +839,7 @@ void TstTuning::transmitTime()
     // Choosing a time stores it and sends nothing; the next transmit frame carries it.
     QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
     combo->setCurrentIndex(2);
-    QCOMPARE(w.state.TuneTxTime, 2);
+    QCOMPARE(w.session.tuneTxTime(), 2);
     w.row("fm.low.low.power")->stepUp();
     QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 2, WaitMs);
     QCOMPARE(m_radio->liveFrames().at(1).command, 0x32);
@@ -836,9 +849,10 @@ void TstTuning::transmitTime()
 void TstTuning::squelchLevelsAreShownOnly()
 {
     Window w;
-    w.state.image.WriteImageWord(158, 45);
-    w.state.image.WriteImageWord(129, 101);
-    w.form->AnalyseTuneData();
+    RadioImage image;
+    image.WriteImageWord(158, 45);
+    image.WriteImageWord(129, 101);
+    w.startWith(image);
     TuneValueRow *on = w.row("level.sq1-on");
     QCOMPARE(on->text()->text(), QStringLiteral("45"));
     QVERIFY(on->text()->isReadOnly());
@@ -1219,10 +1233,12 @@ void TstTuning::tabRowsAreBuiltWhenFirstNeeded_data()
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("tab shown") << "tab" << true << "Low BandLow Power" << "LSB Low Band Low Power";
-    QTest::newRow("row asked for") << "row" << false << "低频段低功率" << "LSB 低频段低功率";
-    QTest::newRow("all rows asked for")
-        << "rows" << true << "Low BandLow Power" << "LSB Low Band Low Power";
+    QTest::newRow("tab shown") << "tab" << true << "Low BandLow Power"
+                               << "LSB Low Band Low Power";
+    QTest::newRow("row asked for") << "row" << false << "低频段低功率"
+                                   << "LSB 低频段低功率";
+    QTest::newRow("all rows asked for") << "rows" << true << "Low BandLow Power"
+                                        << "LSB Low Band Low Power";
 }
 
 void TstTuning::tabRowsAreBuiltWhenFirstNeeded()
@@ -1242,10 +1258,9 @@ void TstTuning::tabRowsAreBuiltWhenFirstNeeded()
     // changed.
     const int power = TuneValues::byName(QStringLiteral("lsb.low.low.power"))->wordAddress;
     const int deviation = TuneValues::byName(QStringLiteral("lsb.low.low.deviation"))->wordAddress;
-    w.session.setWord(power, 77);
-    w.session.commitEdit({power}, ImageSession::LiveKind::TuneValue);
+    w.session.edit({{power, 77}}, ImageSession::LiveKind::TuneValue);
     QTRY_VERIFY_WITH_TIMEOUT(w.session.unsentWords().contains(power), WaitMs);
-    w.session.setWord(deviation, 42);
+    w.session.edit({{deviation, 42}}, ImageSession::LiveKind::None);
     QVERIFY(!w.form->findChild<QLineEdit *>(QStringLiteral("TextTxPower(27)")));
 
     auto *tabs = w.form->findChild<QTabBar *>(QStringLiteral("TabStrip1"));
@@ -1271,7 +1286,7 @@ void TstTuning::tabRowsAreBuiltWhenFirstNeeded()
     QVERIFY(w.row("lsb.low.low.deviation")->isMarkedChanged());
     QVERIFY(!w.row("lsb.low.low.deviation")->isMarkedUnsent());
     // A word that changes once the rows exist still shows.
-    w.session.setWord(deviation, 43);
+    w.session.edit({{deviation, 43}}, ImageSession::LiveKind::None);
     QCOMPARE(w.row("lsb.low.low.deviation")->text()->text(), QStringLiteral("43"));
 
     // Whichever tab was built first, the rows run tab by tab and Tab runs from the tab bar
@@ -1293,10 +1308,10 @@ void TstTuning::tabRowsAreBuiltWhenFirstNeeded()
     } while (c != tabs && stops.size() < 200);
     QCOMPARE(stops.at(0), QStringLiteral("TabStrip1"));
     const QList<std::pair<int, const char *>> expected{
-        {1, "SliderTxPower(9)"},      {2, "TextTxPower(9)"},       {3, "SliderTxDeviation(9)"},
-        {4, "TextTxDeviation(9)"},    {36, "TextTxDeviation(17)"}, {37, "SliderTxPower(0)"},
-        {72, "TextTxDeviation(8)"},   {73, "SliderTxPower(18)"},   {108, "TextTxDeviation(26)"},
-        {109, "SliderTxPower(27)"},   {144, "TextTxDeviation(35)"}, {145, "SliderFreqAdjust"},
+        {1, "SliderTxPower(9)"},    {2, "TextTxPower(9)"},        {3, "SliderTxDeviation(9)"},
+        {4, "TextTxDeviation(9)"},  {36, "TextTxDeviation(17)"},  {37, "SliderTxPower(0)"},
+        {72, "TextTxDeviation(8)"}, {73, "SliderTxPower(18)"},    {108, "TextTxDeviation(26)"},
+        {109, "SliderTxPower(27)"}, {144, "TextTxDeviation(35)"}, {145, "SliderFreqAdjust"},
         {146, "TextFreqAdjust"}};
     for (const auto &[at, name] : expected)
         QCOMPARE(stops.at(at), QString::fromLatin1(name));
@@ -1381,7 +1396,6 @@ void TstTuning::readAndWriteButtons()
     QCOMPARE(m_radio->receivedBytes().left(12), hex("54554E450245000146000000"));
     QCOMPARE(m_radio->requests().size(), 5);
     QCOMPARE(m_radio->memoryWord(69), 70);
-
 }
 
 void TstTuning::demoImageFillsEveryGroup()

@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "datafile.h"
 #include "formcomport.h"
 #include "formlanguage.h"
 #include "formprocess.h"
@@ -9,18 +10,19 @@
 #include "imagesession.h"
 #include "mdiformmain.h"
 #include "modalhelper.h"
-#include "radiowords.h"
 #include "portopen.h"
+#include "radiowords.h"
 #include "settingsstore.h"
 #include "showfiledialog.h"
 #include "simulatedradio.h"
 #include "testdata.h"
 #include "testprogram.h"
-#include "testsplit.h"
 #include "testsettings.h"
+#include "testsplit.h"
 #include "transferjob.h"
 #include "translations.h"
 #include "twips.h"
+#include "txtime.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -90,6 +92,8 @@ struct Program : TestProgram
         window->activateWindow();
         QCoreApplication::processEvents();
     }
+
+    ImageSession &session() { return window->session(); }
 
     QString panel(int n) const
     {
@@ -302,9 +306,9 @@ void TstUi::startUpState()
     QCOMPARE(p.panel(2), QStringLiteral("COM1"));
     QVERIFY(!p.panel(3).isEmpty());
     QVERIFY(!p.panel(4).isEmpty());
-    QCOMPARE(p.state.TuneTxTime, 5);
+    QCOMPARE(p.session().tuneTxTime(), 5);
     QVERIFY(p.state.LanguageIsEnglish);
-    QCOMPARE(p.state.CurrentFilePath, QString());
+    QCOMPARE(p.session().filePath(), QString());
 
     auto *tree = p.window->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
     QCOMPARE(tree->topLevelItemCount(), 1);
@@ -384,7 +388,8 @@ void TstUi::menusInBothLanguages_data()
     row("MenuWindow", "&Window", "窗口(&W)");
     row("MenuCeng", "&Cascade", "层叠(&C)");
     row("MenuTile", "&Tile", "平铺(&T)");
-    row("MenuCloseWindow", "Cl&ose Window", "关闭窗口(&O)", QKeySequence(QStringLiteral("Ctrl+F4")));
+    row("MenuCloseWindow", "Cl&ose Window", "关闭窗口(&O)",
+        QKeySequence(QStringLiteral("Ctrl+F4")));
     row("MenuCloseAll", "Close All &Windows", "关闭所有窗口(&W)");
     row("MenuHelp", "&Help", "帮助(&H)");
     row("MenuAbout", "&About", "关于RQ73 Tune(&A)");
@@ -434,9 +439,8 @@ void TstUi::menuOrderAndSeparators()
                           "MenuVerify", "MenuResend", "MenuStopTx", "-", "MenuAutoAlign"}));
     QCOMPARE(items("MenuSetting"), QStringList({"MenuCom", "MenuLanguage", "MenuSafeWrite"}));
     QCOMPARE(items("MenuView"), QStringList({"MenuTree", "-", "MenuToolBar", "MenuStatus"}));
-    QCOMPARE(items("MenuWindow"),
-             QStringList({"MenuCeng", "MenuTile", "-", "MenuCloseWindow", "MenuCloseAll", "-",
-                          "WindowList1000"}));
+    QCOMPARE(items("MenuWindow"), QStringList({"MenuCeng", "MenuTile", "-", "MenuCloseWindow",
+                                               "MenuCloseAll", "-", "WindowList1000"}));
     QCOMPARE(items("MenuHelp"), QStringList({"HelpKey", "-", "MenuAbout"}));
     for (const char *toggle : {"MenuTree", "MenuToolBar", "MenuStatus"})
         QVERIFY(p.action(QString::fromLatin1(toggle))->isChecked());
@@ -887,13 +891,13 @@ void TstUi::fileDialog()
     QCOMPARE(filters, QStringList({"Radio data file(*.rdat)", "All file(*.*)"}));
     QCOMPARE(proposed, QStringLiteral("new.rdat"));
     QCOMPARE(saved, dir.filePath(QStringLiteral("radio7.rdat")));
-    QCOMPARE(state.CurrentFileName, QStringLiteral("radio7.rdat"));
+    QCOMPARE(session.fileName(), QStringLiteral("radio7.rdat"));
 
     // Cancel returns nothing and leaves the file name.
     whenModal([](QWidget *modal) { modal->close(); });
     QCOMPARE(ShowFileDialog(&session, nullptr, QStringLiteral("open"), QStringLiteral("Open"), {}),
              QString());
-    QCOMPARE(state.CurrentFileName, QStringLiteral("radio7.rdat"));
+    QCOMPARE(session.fileName(), QStringLiteral("radio7.rdat"));
 
     // Open accepts only existing files.
     QFile existing(dir.filePath(QStringLiteral("kept.rdat")));
@@ -916,7 +920,7 @@ void TstUi::fileDialog()
              existing.fileName());
     QCOMPARE(mode, QFileDialog::AcceptOpen);
     QCOMPARE(fileMode, QFileDialog::ExistingFile);
-    QCOMPARE(state.CurrentFileName, QStringLiteral("kept.rdat"));
+    QCOMPARE(session.fileName(), QStringLiteral("kept.rdat"));
 }
 
 void TstUi::helpWindow()
@@ -943,7 +947,9 @@ void TstUi::fullReadFromMenu()
     QVERIFY(radio.registerAsComPort(4));
     SettingsStore::WriteRegistryText(QStringLiteral("ComPort"), QStringLiteral("4"));
     Program p;
-    p.state.image.WriteImageWord(5, 0x55AA55AA); // a gap word, never transferred
+    RadioImage before;
+    before.WriteImageWord(5, 0x55AA55AA); // a gap word, never transferred
+    p.session().startWith(before, TxTime::StartUpIndex);
 
     ProcessView seen;
     closeProcessWhen(resultShown, seen);
@@ -955,11 +961,11 @@ void TstUi::fullReadFromMenu()
     QCOMPARE(seen.lines.first(), QStringLiteral("TX:54 55 4E 45 4 0 0 1 "));
     QVERIFY2(seen.lines.size() == 24, qPrintable(seen.lines.join(QLatin1Char('\n'))));
     QCOMPARE(radio.requests().size(), 12);
-    QVERIFY(holdsRadioWords(p.state.image, radio, TransferKind::FullRead));
+    QVERIFY(holdsRadioWords(p.session().image(), radio, TransferKind::FullRead));
     for (int w = 0; w < 280; ++w) {
         const qint32 expected
             = transferredWord(w) ? radio.memoryWord(w) : (w == 5 ? 0x55AA55AA : 0);
-        QCOMPARE(p.state.image.ReadImageWord(w), expected);
+        QCOMPARE(p.session().word(w), expected);
     }
 }
 
@@ -973,7 +979,9 @@ void TstUi::menuReadRefreshesOpenTuneWindows()
     QVERIFY(radio.registerAsComPort(4));
     SettingsStore::WriteRegistryText(QStringLiteral("ComPort"), QStringLiteral("4"));
     Program p;
-    p.state.image.WriteImageWord(276, 5);
+    RadioImage before;
+    before.WriteImageWord(276, 5);
+    p.session().startWith(before, TxTime::StartUpIndex);
     p.window->openFormTuneSq();
     p.window->openFormTune();
     QVERIFY(p.window->formTune() && p.window->formTuneSq());
@@ -1003,8 +1011,9 @@ void TstUi::fullWriteFromToolbarInChinese()
     QVERIFY(radio.registerAsComPort(4));
     SettingsStore::WriteRegistryText(QStringLiteral("ComPort"), QStringLiteral("4"));
     Program p;
-    QByteArray image = patternMemory();
-    QVERIFY(p.state.image.assign(image));
+    RadioImage image;
+    QVERIFY(image.assign(patternMemory()));
+    p.session().startWith(image, TxTime::StartUpIndex);
     p.chooseLanguage(1);
 
     // The image came from nowhere, so the write asks first.
@@ -1030,7 +1039,7 @@ void TstUi::fullWriteFromToolbarInChinese()
     QCOMPARE(seen.result, QStringLiteral("写频成功"));
     QCOMPARE(radio.requests().size(), 12);
     for (int w = 0; w < 512; ++w)
-        QCOMPARE(radio.memoryWord(w), transferredWord(w) ? p.state.image.ReadImageWord(w) : 0);
+        QCOMPARE(radio.memoryWord(w), transferredWord(w) ? p.session().word(w) : 0);
 }
 
 void TstUi::refreshAfterReadOnly()
@@ -1096,7 +1105,7 @@ void TstUi::missingPortIsReported()
     mapAllPortsNowhere();
     AppState state;
     prepareFullRead(state, 7);
-    TransferJob job(TransferKind::FullRead, state.ComPortNumber, state.image);
+    TransferJob job(TransferKind::FullRead, state.ComPortNumber, RadioImage());
     job.setTimings(fastTimings());
     FormProcess process(job);
     QString text, reason;
@@ -1132,7 +1141,7 @@ void TstUi::deadRadioAsksRetryOrCancel()
     QVERIFY(radio.registerAsComPort(4));
     AppState state;
     prepareFullRead(state, 4);
-    TransferJob job(TransferKind::FullRead, state.ComPortNumber, state.image);
+    TransferJob job(TransferKind::FullRead, state.ComPortNumber, RadioImage());
     job.setTimings(fastTimings());
     FormProcess process(job);
     QString question;
@@ -1143,9 +1152,9 @@ void TstUi::deadRadioAsksRetryOrCancel()
             [&, window](QWidget *box) {
                 question = qobject_cast<QMessageBox *>(box)->text();
                 seen = ProcessView::of(window);
-                closableWhileAsking = window->findChild<QPushButton *>(
-                                                QStringLiteral("CommandClose"))
-                                          ->isVisibleTo(window);
+                closableWhileAsking
+                    = window->findChild<QPushButton *>(QStringLiteral("CommandClose"))
+                          ->isVisibleTo(window);
                 // Once cancelled, the window's Close button ends it.
                 whenModal([](QWidget *process) {
                     auto *close = process->findChild<QPushButton *>(QStringLiteral("CommandClose"));
@@ -1183,7 +1192,7 @@ void TstUi::retryAfterTheQuestionCarriesOn()
     // the shortest keeps a busy machine from adding one.
     TransferTimings timings = fastTimings();
     timings.replyTimeoutMs = 150;
-    TransferJob job(TransferKind::FullRead, state.ComPortNumber, state.image);
+    TransferJob job(TransferKind::FullRead, state.ComPortNumber, RadioImage());
     job.setTimings(timings);
     FormProcess process(job);
     ProcessView seen;
@@ -1224,7 +1233,7 @@ void TstUi::escapeWaitsForTheTransfer()
     prepareFullRead(state, 4);
     TransferTimings slow = fastTimings();
     slow.replyTimeoutMs = 2000;
-    TransferJob job(TransferKind::FullWrite, state.ComPortNumber, state.image);
+    TransferJob job(TransferKind::FullWrite, state.ComPortNumber, RadioImage());
     job.setTimings(slow);
     FormProcess process(job);
     bool openAfterEscape = false;
@@ -1248,7 +1257,7 @@ void TstUi::escapeWaitsForTheTransfer()
     Radio good;
     QVERIFY(good.registerAsComPort(5));
     prepareFullRead(state, 5);
-    TransferJob read(TransferKind::FullRead, state.ComPortNumber, state.image);
+    TransferJob read(TransferKind::FullRead, state.ComPortNumber, RadioImage());
     read.setTimings(answeringTimings());
     FormProcess done(read);
     whenModal([&](QWidget *window) {
@@ -1290,10 +1299,10 @@ void TstUi::writeAsksWithoutSource()
         // A full read from the radio gives the image its source.
         closeProcessWhen(resultShown, seen);
         p.action(QStringLiteral("MenuRead"))->trigger();
-        QVERIFY(p.state.ImageHasSource);
+        QVERIFY(p.session().hasSource());
         radio.clearRecords();
     } else {
-        QVERIFY(!p.state.ImageHasSource);
+        QVERIFY(!p.session().hasSource());
     }
 
     QString asked;
@@ -1458,9 +1467,9 @@ void TstUi::closingMidTransferStopsIt()
     QCOMPARE(radio.requests().size(), 6);
     // Blocks 0; 16-47; 48-51; 61-63; 64-77 arrived and stay; the rest was never read.
     for (int w : {0, 16, 47, 51, 61, 77})
-        QCOMPARE(state.image.ReadImageWord(w), radio.memoryWord(w));
+        QCOMPARE(session.word(w), radio.memoryWord(w));
     for (int w : {80, 115, 128, 275})
-        QCOMPARE(state.image.ReadImageWord(w), 0);
+        QCOMPARE(session.word(w), 0);
     // The session took the blocks read and says the image came from a read cut short.
     QCOMPARE(session.source(), ImageSource::PartialRead);
     QVERIFY(!session.hasSource());
@@ -1535,7 +1544,12 @@ void TstUi::keysReachTheirCommands()
 {
     mapAllPortsNowhere();
     Program p;
-    p.state.ImageHasSource = true;
+    // Data from a file: the write goes ahead without asking whether the image may be written.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("radio.rdat"));
+    QVERIFY(WriteToFile(file, RadioImage(), TxTime::StartUpIndex).ok());
+    QVERIFY(p.session().open(file).ok());
+    QVERIFY(p.session().hasSource());
     // The keys work while the focus is inside the maximised tune data window.
     QWidget *inside = p.window->formTune();
     struct Key

@@ -4,7 +4,6 @@
 #include "portopen.h"
 #include "transferjob.h"
 
-
 SessionAlignRadio::SessionAlignRadio(ImageSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
@@ -42,7 +41,7 @@ void SessionAlignRadio::setWordLive(int address, std::int32_t value, int txSecon
         return;
     if (!m_touched.contains(address))
         m_touched.append(address);
-    m_session.setWord(address, value);
+    m_session.edit({{address, value}}, ImageSession::LiveKind::None, ImageSession::EditEnd::GoesOn);
     m_pendingWord = address;
     m_pending = std::move(done);
     m_session.sendTuneValue(address, txSeconds > 0 ? txSeconds - 1 : -1);
@@ -76,8 +75,8 @@ void SessionAlignRadio::transfer(TransferKind kind, Done done)
             [this, kind, done = std::move(done)](const TransferResult &result) {
                 if (m_cancelled)
                     return;
-                done(transferOutcome(result, isReadTransfer(kind),
-                                     m_session.lastTransfer().backup));
+                done(
+                    transferOutcome(result, isReadTransfer(kind), m_session.lastTransfer().backup));
             });
     m_job->start();
 }
@@ -110,5 +109,5 @@ void SessionAlignRadio::finish()
     // The whole run is one step: undo puts every value back as it was before the run, with its
     // frame, as an edit's undo would.
     if (!m_touched.isEmpty())
-        m_session.commitEdit(std::exchange(m_touched, {}), ImageSession::LiveKind::None);
+        m_session.endEdit(std::exchange(m_touched, {}), ImageSession::LiveKind::None);
 }

@@ -549,8 +549,8 @@ ExitCode CliCommands::read()
 
 ExitCode CliCommands::write()
 {
-    if (!accept(1, {QStringLiteral("--com"), QStringLiteral("--retries"), QStringLiteral("--direct"),
-                    QStringLiteral("--yes")}))
+    if (!accept(1, {QStringLiteral("--com"), QStringLiteral("--retries"),
+                    QStringLiteral("--direct"), QStringLiteral("--yes")}))
         return usageError(m_usageError);
     if (m_args.direct && m_args.yes)
         return usageError(tr("--direct writes without a question; --yes answers it. Give one."));
@@ -614,8 +614,8 @@ ExitCode CliCommands::safeWrite(const RadioImage &image, std::int32_t tuneTxTime
         err << tr("Write into the radio? [y/N] ");
         flushErr();
         const QString answer = Console::readLine().trimmed().toLower();
-        if (answer != QLatin1String("y") && answer != QLatin1String("yes")
-            && answer != tr("y") && answer != tr("yes")) {
+        if (answer != QLatin1String("y") && answer != QLatin1String("yes") && answer != tr("y")
+            && answer != tr("yes")) {
             err << tr("Nothing was written.") << '\n';
             flushErr();
             return ExitCode::Success;
@@ -630,7 +630,8 @@ ExitCode CliCommands::safeWrite(const RadioImage &image, std::int32_t tuneTxTime
         return written;
     }
     RadioImage after;
-    if (const ExitCode moved = transfer(after, TransferKind::FullRead); moved != ExitCode::Success) {
+    if (const ExitCode moved = transfer(after, TransferKind::FullRead);
+        moved != ExitCode::Success) {
         err << tr("Written, but the read back did not complete, so the write is not checked.")
             << '\n'
             << keptNote << '\n';
@@ -806,9 +807,9 @@ ExitCode CliCommands::set()
         if (const ExitCode sent = sendLive(*named, image, index, value);
             sent != ExitCode::Success) {
             if (!m_args.file.isEmpty()) {
-                Console::err() << tr("%1 was left as it is.")
-                                      .arg(QDir::toNativeSeparators(m_args.file))
-                               << '\n';
+                Console::err()
+                    << tr("%1 was left as it is.").arg(QDir::toNativeSeparators(m_args.file))
+                    << '\n';
                 flushErr();
             }
             return sent;
@@ -845,10 +846,9 @@ ExitCode CliCommands::sendLive(const NamedWord &named, const RadioImage &image, 
 
     // The same live link and frames as the windows, on an image of the command's own.
     AppState state;
-    state.image = image;
-    state.TuneTxTime = txTimeIndex;
     state.ComPortNumber = com;
     ImageSession session(state);
+    session.startWith(image, txTimeIndex);
     bool drained = false;
     int keyed = 0;
     QObject::connect(&session, &ImageSession::liveFrameFinished, &session,

@@ -70,11 +70,7 @@ ImageSession::ImageSession(AppState &state, QObject *parent)
     , m_live(new LiveTuneSender(this))
     , m_backupFolder(BackupStore::defaultFolder())
     , m_undo(new QUndoStack(this))
-    , m_saved(state.image)
-    , m_savedTxTime(state.TuneTxTime)
-    , m_reference(state.image)
 {
-    m_state.ImageHasSource = false;
     connect(m_live, &LiveTuneSender::frameFinished, this, &ImageSession::onFrameFinished);
     connect(m_live, &LiveTuneSender::idle, this, &ImageSession::liveLinkIdle);
 }
@@ -86,21 +82,24 @@ ImageSession::~ImageSession()
     m_live->waitUntilIdle(m_live->drainLimitMs() + 500);
 }
 
-bool ImageSession::setWord(int wordAddress, std::int32_t value)
+void ImageSession::edit(const QList<WordChange> &changes, LiveKind live, EditEnd end)
 {
-    if (!RadioImage::isValidWordAddress(wordAddress))
-        return false;
-    if (m_state.image.ReadImageWord(wordAddress) == value)
-        return true;
-    setWords({{wordAddress, value}});
-    return true;
+    setWords(changes);
+    if (end == EditEnd::GoesOn)
+        return;
+    QList<int> words;
+    for (const WordChange &c : changes) {
+        if (RadioImage::isValidWordAddress(c.word) && !words.contains(c.word))
+            words.append(c.word);
+    }
+    endEdit(words, live);
 }
 
 void ImageSession::setWords(const QList<WordChange> &changes)
 {
     for (const WordChange &c : changes) {
         if (RadioImage::isValidWordAddress(c.word) && !m_editStart.contains(c.word))
-            m_editStart.insert(c.word, m_state.image.ReadImageWord(c.word));
+            m_editStart.insert(c.word, m_image.ReadImageWord(c.word));
     }
     writeWords(changes);
 }
@@ -109,10 +108,9 @@ void ImageSession::writeWords(const QList<WordChange> &changes)
 {
     QList<int> written;
     for (const WordChange &c : changes) {
-        if (!RadioImage::isValidWordAddress(c.word)
-            || m_state.image.ReadImageWord(c.word) == c.value)
+        if (!RadioImage::isValidWordAddress(c.word) || m_image.ReadImageWord(c.word) == c.value)
             continue;
-        m_state.image.WriteImageWord(c.word, c.value);
+        m_image.WriteImageWord(c.word, c.value);
         written.append(c.word);
     }
     if (written.isEmpty())
@@ -121,7 +119,7 @@ void ImageSession::writeWords(const QList<WordChange> &changes)
     emit wordsChanged(written);
 }
 
-void ImageSession::commitEdit(const QList<int> &words, LiveKind live)
+void ImageSession::endEdit(const QList<int> &words, LiveKind live)
 {
     QList<WordChange> before, after;
     bool changed = false;
@@ -145,16 +143,16 @@ void ImageSession::commitEdit(const QList<int> &words, LiveKind live)
 
 void ImageSession::setTuneTxTime(std::int32_t index)
 {
-    if (m_state.TuneTxTime == index)
+    if (m_tuneTxTime == index)
         return;
-    m_state.TuneTxTime = index;
+    m_tuneTxTime = index;
     updateModified();
     emit tuneTxTimeChanged(index);
 }
 
 void ImageSession::updateModified()
 {
-    const bool modified = !(m_state.image == m_saved) || m_state.TuneTxTime != m_savedTxTime;
+    const bool modified = !(m_image == m_saved) || m_tuneTxTime != m_savedTxTime;
     if (modified == m_modified)
         return;
     m_modified = modified;
@@ -163,10 +161,10 @@ void ImageSession::updateModified()
 
 void ImageSession::markClean(bool newReference)
 {
-    m_saved = m_state.image;
-    m_savedTxTime = m_state.TuneTxTime;
+    m_saved = m_image;
+    m_savedTxTime = m_tuneTxTime;
     if (newReference) {
-        m_reference = m_state.image;
+        m_reference = m_image;
         m_editStart.clear();
         m_undo->clear();
         emit referenceReplaced();
@@ -176,7 +174,7 @@ void ImageSession::markClean(bool newReference)
 
 void ImageSession::setSource(ImageSource source)
 {
-    m_state.ImageHasSource = source == ImageSource::File || source == ImageSource::Radio;
+    m_hasSource = source == ImageSource::File || source == ImageSource::Radio;
     if (m_source == source)
         return;
     m_source = source;
@@ -185,21 +183,21 @@ void ImageSession::setSource(ImageSource source)
 
 void ImageSession::setFile(const QString &path, const QString &name)
 {
-    if (m_state.CurrentFilePath == path && m_state.CurrentFileName == name)
+    if (m_filePath == path && m_fileName == name)
         return;
-    m_state.CurrentFilePath = path;
-    m_state.CurrentFileName = name;
+    m_filePath = path;
+    m_fileName = name;
     emit fileChanged();
 }
 
 void ImageSession::showFileName(const QString &name)
 {
-    setFile(m_state.CurrentFilePath, name);
+    setFile(m_filePath, name);
 }
 
 ForeignData ImageSession::foreignData() const
 {
-    return m_state.CurrentFilePath.isEmpty() ? ForeignData::None : m_foreign;
+    return m_filePath.isEmpty() ? ForeignData::None : m_foreign;
 }
 
 BackupStore::SaveResult ImageSession::keepReplacedFile(const QString &path)
@@ -226,11 +224,26 @@ BackupStore::SaveResult ImageSession::keepReplacedFile(const QString &path)
     return result;
 }
 
+void ImageSession::startWith(const RadioImage &image, std::int32_t tuneTxTime)
+{
+    m_image = image;
+    m_tuneTxTime = tuneTxTime;
+    m_foreign = ForeignData::OtherFile;
+    m_squelchFromRadio = false;
+    m_editStart.clear();
+    m_undo->clear();
+    setSource(ImageSource::StartUp);
+    setFile(QString(), startUpFileName());
+    markClean(true);
+    emit imageReplaced();
+    emit tuneTxTimeChanged(m_tuneTxTime);
+}
+
 void ImageSession::newImage()
 {
     m_foreign = ForeignData::NewImage;
     m_squelchFromRadio = false;
-    m_state.image.clearFirstHalf();
+    m_image.clearFirstHalf();
     setSource(ImageSource::New);
     markClean(true);
     emit imageReplaced();
@@ -248,7 +261,7 @@ DataFileResult ImageSession::openBackup(const QString &path)
 
 DataFileResult ImageSession::load(const QString &path, bool isBackup)
 {
-    const DataFileResult result = ReadFromFile(path, m_state.image, m_state.TuneTxTime);
+    const DataFileResult result = ReadFromFile(path, m_image, m_tuneTxTime);
     if (!result.ok())
         return result;
     // A backup is never written over: the next Save asks for a name of its own.
@@ -257,13 +270,13 @@ DataFileResult ImageSession::load(const QString &path, bool isBackup)
     setSource(ImageSource::File);
     markClean(true);
     emit imageReplaced();
-    emit tuneTxTimeChanged(m_state.TuneTxTime);
+    emit tuneTxTimeChanged(m_tuneTxTime);
     return result;
 }
 
 DataFileResult ImageSession::saveAs(const QString &path)
 {
-    const DataFileResult result = WriteToFile(path, m_state.image, m_state.TuneTxTime);
+    const DataFileResult result = WriteToFile(path, m_image, m_tuneTxTime);
     if (result.ok()) {
         setFile(path, fileNameOf(path));
         m_foreign = ForeignData::None;
@@ -302,7 +315,7 @@ TransferJob *ImageSession::newJob(TransferKind kind, const RadioImage &image, QS
 
 TransferJob *ImageSession::prepareTransfer(TransferKind kind, QString *why)
 {
-    TransferJob *job = newJob(kind, m_state.image, why);
+    TransferJob *job = newJob(kind, m_image, why);
     if (!job)
         return nullptr;
     m_lastTransfer = {};
@@ -327,7 +340,7 @@ void ImageSession::takeRead(const TransferJob &job)
 {
     const TransferKind kind = job.kind();
     const TransferResult &result = job.result();
-    job.copyReadWords(m_state.image);
+    job.copyReadWords(m_image);
     if (result.succeeded()) {
         m_foreign = ForeignData::RadioRead;
         if (kind == TransferKind::SquelchRead)
@@ -370,8 +383,7 @@ bool ImageSession::useComPort(int inUse, int chosen)
 
 BackupStore::SaveResult ImageSession::saveBackup(TransferKind kind)
 {
-    return keepBackup(m_state.image, m_state.TuneTxTime, BackupStore::kindOf(kind),
-                      m_backupFolder);
+    return keepBackup(m_image, m_tuneTxTime, BackupStore::kindOf(kind), m_backupFolder);
 }
 
 BackupStore::SaveResult ImageSession::keepBackup(const RadioImage &image, std::int32_t tuneTxTime,
@@ -396,7 +408,7 @@ QList<QPair<int, int>> ImageSession::fullReadRanges()
 
 QList<ImageCompare::Difference> ImageSession::differencesFromRadio(const RadioImage &radio) const
 {
-    return differencesFromRadio(m_state.image, radio);
+    return differencesFromRadio(m_image, radio);
 }
 
 QList<ImageCompare::Difference> ImageSession::differencesFromRadio(const RadioImage &image,
@@ -416,7 +428,7 @@ CompareOutcome ImageSession::compareWithFile(const QString &path) const
     std::int32_t otherTxTime = 0;
     outcome.file = ReadFromFile(path, other, otherTxTime);
     if (outcome.file.ok())
-        outcome.differences = ImageCompare::differences(m_state.image, other);
+        outcome.differences = ImageCompare::differences(m_image, other);
     return outcome;
 }
 
@@ -429,12 +441,11 @@ TransferKind ImageSession::readBeforeWrite(TransferKind writeKind)
 QList<ImageCompare::Difference> ImageSession::writeChanges(const RadioImage &radio,
                                                            TransferKind writeKind) const
 {
-    return writeChanges(radio, m_state.image, writeKind);
+    return writeChanges(radio, m_image, writeKind);
 }
 
-QList<ImageCompare::Difference> ImageSession::writeChanges(const RadioImage &radio,
-                                                           const RadioImage &image,
-                                                           TransferKind writeKind)
+QList<ImageCompare::Difference>
+ImageSession::writeChanges(const RadioImage &radio, const RadioImage &image, TransferKind writeKind)
 {
     QList<ImageCompare::Difference> changes;
     for (const BlockPlan::Block &block : BlockPlan(writeKind).blocks())
@@ -446,7 +457,7 @@ QList<ImageCompare::Difference> ImageSession::writeChanges(const RadioImage &rad
 BackupStore::SaveResult ImageSession::keepRadioBeforeWrite(const RadioImage &radio)
 {
     const BackupStore::SaveResult result
-        = keepBackup(radio, m_state.TuneTxTime, BackupStore::Kind::BeforeWrite, m_backupFolder);
+        = keepBackup(radio, m_tuneTxTime, BackupStore::Kind::BeforeWrite, m_backupFolder);
     emit backupSaved(result);
     return result;
 }
@@ -468,16 +479,16 @@ void ImageSession::sendTuneValue(int wordAddress)
     m_squelchKeys.remove(wordAddress);
     // The frame reads the word and TuneTxTime when it goes out, so a frame that waits behind
     // another never carries a stale value.
-    AppState *state = &m_state;
-    m_live->send(m_state.ComPortNumber, wordAddress, [state, wordAddress] {
-        return LiveTune::tuneDataFrame(wordAddress, state->TuneTxTime, state->image);
+    // The sender is the session's own child: it never outlives the session.
+    m_live->send(m_state.ComPortNumber, wordAddress, [this, wordAddress] {
+        return LiveTune::tuneDataFrame(wordAddress, m_tuneTxTime, m_image);
     });
 }
 
 void ImageSession::sendTuneValue(int wordAddress, int txTimeIndex)
 {
     m_squelchKeys.remove(wordAddress);
-    const RadioImage *image = &m_state.image;
+    const RadioImage *image = &m_image;
     m_live->send(m_state.ComPortNumber, wordAddress, [image, wordAddress, txTimeIndex] {
         return LiveTune::tuneDataFrame(wordAddress, txTimeIndex, *image);
     });
@@ -486,7 +497,7 @@ void ImageSession::sendTuneValue(int wordAddress, int txTimeIndex)
 void ImageSession::sendSquelchTest(int firstWord)
 {
     m_squelchKeys.insert(firstWord);
-    const RadioImage *image = &m_state.image;
+    const RadioImage *image = &m_image;
     m_live->send(m_state.ComPortNumber, firstWord,
                  [image, firstWord] { return LiveTune::squelchTestFrame(firstWord, *image); });
 }

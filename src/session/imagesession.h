@@ -5,8 +5,10 @@
 #include "datafile.h"
 #include "imagecompare.h"
 #include "livetunesender.h"
+#include "radioimage.h"
 #include "transferkind.h"
 #include "transfertimings.h"
+#include "txtime.h"
 
 #include <QHash>
 #include <QList>
@@ -72,8 +74,8 @@ struct CompareOutcome
 // through here and is announced, so the windows follow the image instead of being told to
 // refresh, and there is one place that sees every change.
 //
-// The process-wide values keep their names in AppState; this is the one place that writes the
-// image, TuneTxTime and the file state, and the port the user chooses reaches it here.
+// The image, TuneTxTime, the file and the source are private here; others read them. The port
+// the user chooses reaches AppState here.
 class ImageSession : public QObject
 {
     Q_OBJECT
@@ -81,25 +83,17 @@ public:
     explicit ImageSession(AppState &state, QObject *parent = nullptr);
     ~ImageSession() override;
 
-    AppState &state() { return m_state; }
     const AppState &state() const { return m_state; }
-    const RadioImage &image() const { return m_state.image; }
-    std::int32_t word(int wordAddress) const { return m_state.image.ReadImageWord(wordAddress); }
+    // The only way to the image's words: every change goes through edit(), a file or a transfer.
+    const RadioImage &image() const { return m_image; }
+    std::int32_t word(int wordAddress) const { return m_image.ReadImageWord(wordAddress); }
 
     ImageSource source() const { return m_source; }
     // Whether the image holds a file's or a radio's data (not start-up zeros or New).
-    bool hasSource() const { return m_state.ImageHasSource; }
+    bool hasSource() const { return m_hasSource; }
 
     // ---- edits ----
-    // Writes the word; announces it when it changed. False for an address outside the image.
-    // A write is part of an edit until the edit is committed: a slider drag writes on every
-    // step and commits at the release.
-    bool setWord(int wordAddress, std::int32_t value);
-    // Several words as one change (a rescale of a whole table).
-    void setWords(const QList<WordChange> &changes);
-    void setTuneTxTime(std::int32_t index);
-
-    // How a committed edit reaches the radio, and how its undo and redo do.
+    // How an edit reaches the radio, and how its undo and redo do.
     enum class LiveKind {
         None,      // the image only: a squelch box, a rescale
         TuneValue, // one frame per word, as the tune data window sends it
@@ -108,10 +102,19 @@ public:
         // own control.
         TuneValueRestore,
     };
-    // Ends the edit of these words: one undo step from the words as they were before the edit
-    // to what they hold now, and, for a tune value, the live frame. Words that end as they began
-    // make no step, but a tune value still goes to the radio (a slider moved back to its word).
-    void commitEdit(const QList<int> &words, LiveKind live);
+    // Whether an edit ends with a change or goes on: a slider drag writes on every step and ends
+    // at the release, an alignment run writes every try and ends with the run.
+    enum class EditEnd { Ends, GoesOn };
+    // Every change of words is this one call: it writes them (addresses outside the image are
+    // ignored) and announces what changed; when the edit ends here, it makes one undo step from
+    // the words as they were before the edit to what they hold now and, for a tune value, sends
+    // the live frame. Words that end as they began make no step, but a tune value still goes to
+    // the radio (a slider moved back to its word).
+    void edit(const QList<WordChange> &changes, LiveKind live, EditEnd end = EditEnd::Ends);
+    // Ends an edit that went on, at what its words hold now (a slider released after a drag).
+    void endEdit(const QList<int> &words, LiveKind live);
+    void setTuneTxTime(std::int32_t index);
+    std::int32_t tuneTxTime() const { return m_tuneTxTime; }
     QUndoStack *undoStack() const { return m_undo; }
 
     // ---- unsaved changes and changed values ----
@@ -129,6 +132,10 @@ public:
     }
 
     // ---- files ----
+    // The words the program starts with, as at start-up: no source and no file, nothing changed,
+    // nothing to undo. For a command that brings its own words (the command line's live set, from a
+    // file it has checked) and for tests.
+    void startWith(const RadioImage &image, std::int32_t tuneTxTime);
     // Clears the first half of the image (the second half is kept) and forgets the source.
     void newImage();
     // Loads the file; on success it becomes the file Save writes to (unless it is a backup,
@@ -138,8 +145,10 @@ public:
     // Writes the image and TuneTxTime; on success path becomes the file Save writes to.
     DataFileResult saveAs(const QString &path);
     // The file Save writes to without asking; empty when there is none yet.
-    const QString &filePath() const { return m_state.CurrentFilePath; }
-    const QString &fileName() const { return m_state.CurrentFileName; }
+    const QString &filePath() const { return m_filePath; }
+    const QString &fileName() const { return m_fileName; }
+    // The name shown before anything was opened or saved.
+    static QString startUpFileName() { return QStringLiteral("new.rdat"); }
     // The name shown in the title: the file dialog puts the chosen name there at once, and a
     // command that then fails puts the previous one back.
     void showFileName(const QString &name);
@@ -193,9 +202,8 @@ public:
     // radio, after the image.
     QList<ImageCompare::Difference> writeChanges(const RadioImage &radio,
                                                  TransferKind writeKind) const;
-    static QList<ImageCompare::Difference> writeChanges(const RadioImage &radio,
-                                                        const RadioImage &image,
-                                                        TransferKind writeKind);
+    static QList<ImageCompare::Difference>
+    writeChanges(const RadioImage &radio, const RadioImage &image, TransferKind writeKind);
     // Keeps the radio's data, read just before a write, in the backup folder.
     BackupStore::SaveResult keepRadioBeforeWrite(const RadioImage &radio);
     // The backup policy, one rule for the windows and the command line: the data of every
@@ -203,8 +211,7 @@ public:
     // backup folder, beside the newest others up to the stored limit.
     static BackupStore::SaveResult keepBackup(const RadioImage &image, std::int32_t tuneTxTime,
                                               BackupStore::Kind kind,
-                                              const QString &folder
-                                              = BackupStore::defaultFolder());
+                                              const QString &folder = BackupStore::defaultFolder());
     // The setting "Back up and preview before writing"; on unless turned off.
     static bool safeWriteEnabled();
     static bool setSafeWriteEnabled(bool on);
@@ -272,6 +279,8 @@ private:
     void updateModified();
     void onFrameFinished(int key, LiveFrameOutcome outcome);
     void writeWords(const QList<WordChange> &changes);
+    // Writes words as part of the edit in progress, remembering where each began.
+    void setWords(const QList<WordChange> &changes);
     friend class WordEditCommand;
     void setSource(ImageSource source);
     void setFile(const QString &path, const QString &name);
@@ -280,6 +289,14 @@ private:
     void takeRead(const TransferJob &job);
 
     AppState &m_state;
+    RadioImage m_image;
+    std::int32_t m_tuneTxTime = TxTime::StartUpIndex;
+    QString m_filePath;
+    QString m_fileName = startUpFileName();
+    // True once the image holds data someone put there: a successful read from a radio or a
+    // loaded file. False at start-up and again after New, when writing it would overwrite a
+    // radio's calibration with zeros.
+    bool m_hasSource = false;
     ImageSource m_source = ImageSource::StartUp;
     ForeignData m_foreign = ForeignData::OtherFile;
     LiveTuneSender *m_live;
@@ -288,7 +305,7 @@ private:
     // The words of the edit in progress as they were before it began.
     QHash<int, std::int32_t> m_editStart;
     RadioImage m_saved;
-    std::int32_t m_savedTxTime = 5;
+    std::int32_t m_savedTxTime = TxTime::StartUpIndex;
     RadioImage m_reference;
     bool m_modified = false;
     QSet<int> m_unsent;

@@ -306,11 +306,6 @@ void FormTune::buildAllModeRows()
 TuneValueRow *FormTune::addRow(const Value &value, QWidget *frame, qsizetype at)
 {
     auto *row = new TuneValueRow(value, m_session, m_refreshing, frame);
-    // A committed change is one step the technician can undo, and its frame goes out.
-    connect(row, &TuneValueRow::committed, this, [this](int wordAddress, bool restore) {
-        m_session.commitEdit({wordAddress}, restore ? ImageSession::LiveKind::TuneValueRestore
-                                                    : ImageSession::LiveKind::TuneValue);
-    });
     m_rows.insert(at < 0 ? m_rows.size() : at, row);
     return row;
 }
@@ -341,8 +336,8 @@ void FormTune::AnalyseTuneData()
     const QScopedValueRollback refreshing(m_refreshing, true);
     for (TuneValueRow *r : std::as_const(m_rows))
         r->refresh();
-    if (m_state.TuneTxTime >= TxTime::Items)
-        m_session.setTuneTxTime(TxTime::item(m_state.TuneTxTime));
+    if (m_session.tuneTxTime() >= TxTime::Items)
+        m_session.setTuneTxTime(TxTime::item(m_session.tuneTxTime()));
     showTxTime();
     updateMarks();
 }
@@ -367,8 +362,8 @@ void FormTune::showTxTime()
     const QScopedValueRollback refreshing(m_refreshing, true);
     // A time of 10 or more is put back to the first item as the data is analysed; until then
     // it selects nothing, like a negative one.
-    ComboTxTime->setCurrentIndex(m_state.TuneTxTime < TxTime::Items ? TxTime::item(m_state.TuneTxTime)
-                                                                      : -1);
+    ComboTxTime->setCurrentIndex(
+        m_session.tuneTxTime() < TxTime::Items ? TxTime::item(m_session.tuneTxTime()) : -1);
 }
 
 void FormTune::SendLiveTune(int wordAddress)

@@ -342,9 +342,8 @@ void FormTuneSq::commitBox(int box, bool fromEnter)
         edit->setText(commit.text);
         {
             const QScopedValueRollback committing(m_committingBox, box);
-            m_session.setWord(word, value);
+            m_session.edit({{word, value}}, ImageSession::LiveKind::None);
         }
-        m_session.commitEdit({word}, ImageSession::LiveKind::None);
     }
     if (fromEnter)
         edit->selectAll();
@@ -401,14 +400,10 @@ void FormTuneSq::CommandModify_Click(int table)
         }
     }
     QList<WordChange> changes;
-    QList<int> words;
-    for (const auto &[word, value] : SquelchTable::rescaleOf(m_session.image(), which)) {
+    for (const auto &[word, value] : SquelchTable::rescaleOf(m_session.image(), which))
         changes.append({word, value});
-        words.append(word);
-    }
-    m_session.setWords(changes);
     // The whole table is one step.
-    m_session.commitEdit(words, ImageSession::LiveKind::None);
+    m_session.edit(changes, ImageSession::LiveKind::None);
 }
 
 void FormTuneSq::CommandRead_Click()

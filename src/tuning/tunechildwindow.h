@@ -49,7 +49,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     ImageSession &m_session;
-    AppState &m_state;
+    const AppState &m_state;
     TuneWindowHost &m_host;
 
 private:

@@ -153,10 +153,17 @@ int TuneValueRow::word() const
     return m_session.word(m_value.wordAddress);
 }
 
-void TuneValueRow::writeWord(int v)
+void TuneValueRow::writeWord(int v, ImageSession::EditEnd end)
 {
     const QScopedValueRollback writing(m_writing, true);
-    m_session.setWord(m_value.wordAddress, v);
+    m_session.edit({{m_value.wordAddress, v}}, liveKind(), end);
+}
+
+ImageSession::LiveKind TuneValueRow::liveKind() const
+{
+    // A value put back (Revert) never keys the transmitter.
+    return m_restoring ? ImageSession::LiveKind::TuneValueRestore
+                       : ImageSession::LiveKind::TuneValue;
 }
 
 void TuneValueRow::refresh()
@@ -179,19 +186,19 @@ void TuneValueRow::onSliderValueChanged(int position)
 {
     if (m_refreshing || m_placing)
         return;
-    writeWord(position);
-    showText(QString::number(position));
     // A drag follows the handle in the image and the box; its frame goes at the release.
-    if (!m_slider->isSliderDown())
-        emit committed(m_value.wordAddress, m_restoring);
+    writeWord(position, m_slider->isSliderDown() ? ImageSession::EditEnd::GoesOn
+                                                 : ImageSession::EditEnd::Ends);
+    showText(QString::number(position));
 }
 
 void TuneValueRow::onSliderReleased()
 {
     if (m_refreshing)
         return;
-    if (m_slider->value() != m_pressedAt)
-        emit committed(m_value.wordAddress, m_restoring);
+    // A drag always ends its edit; only one that moved the value sends a frame.
+    m_session.endEdit({m_value.wordAddress},
+                      m_slider->value() != m_pressedAt ? liveKind() : ImageSession::LiveKind::None);
 }
 
 void TuneValueRow::commitText(bool selectAfter)
@@ -208,11 +215,10 @@ void TuneValueRow::commitText(bool selectAfter)
 
     const bool wordChanged = word() != v;
     const bool sliderMoves = m_slider->value() != v;
-    writeWord(v);
     placeSlider(v);
     // A box left as it was is no change: nothing goes to the radio.
     if (wordChanged || sliderMoves)
-        emit committed(m_value.wordAddress, m_restoring);
+        writeWord(v, ImageSession::EditEnd::Ends);
     if (selectAfter)
         m_text->selectAll();
 }
@@ -240,10 +246,9 @@ void TuneValueRow::step(int direction)
         ++v;
     else
         return;
-    writeWord(v);
     showText(QString::number(v));
     placeSlider(v);
-    emit committed(m_value.wordAddress, m_restoring);
+    writeWord(v, ImageSession::EditEnd::Ends);
 }
 
 bool TuneValueRow::eventFilter(QObject *watched, QEvent *event)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "imagesession.h"
+
 #include "tunevaluetable.h"
 
 #include <QObject>
 
-class ImageSession;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -12,10 +13,10 @@ class QSlider;
 class QToolButton;
 
 // One value of the tune data window: slider, value box and up/down buttons on one word of the
-// image, with the label the window places in its grid. Every change is written into the word at
-// once, through the image session; every committed change (end of a drag, a click or key on the
-// slider, a box commit, an up/down step) is announced once through committed(), which the window
-// turns into one frame. A display-only value has its box alone, read-only.
+// image, with the label the window places in its grid. Every change is one edit of the image
+// session: a drag goes on until the release; a click or key on the slider, a box commit and an
+// up/down step end there, which makes one undo step and sends one frame. A display-only value has
+// its box alone, read-only.
 //
 // The row is not a widget of its own: its controls are the frame's children, side by side in
 // layout(), which the window places in its grid beside the label. A window holds 94 rows, and a
@@ -63,10 +64,6 @@ public:
     // The widest text a box must show whole.
     static constexpr const char *WidestValue = "-300";
 
-signals:
-    // restore: the value was put back (Revert), which never keys the transmitter.
-    void committed(int wordAddress, bool restore);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -79,7 +76,9 @@ private:
     // Moves the slider without treating the move as an edit of its own.
     void placeSlider(int value);
     int word() const;
-    void writeWord(int v);
+    // One edit of the row's word; a commit (every end but a drag's steps) sends its frame.
+    void writeWord(int v, ImageSession::EditEnd end);
+    ImageSession::LiveKind liveKind() const;
 
     const TuneValues::Value m_value;
     ImageSession &m_session;

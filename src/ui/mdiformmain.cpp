@@ -76,7 +76,7 @@ MDIFormMain::MDIFormMain(AppState &state, Translations &translations, QWidget *p
     m_state.LanguageIsEnglish = true;
     m_state.ComPortNumber = SettingsStore::storedComPort();
     m_translations.apply(true);
-    m_session.showFileName(QStringLiteral("new.rdat"));
+    m_session.showFileName(ImageSession::startUpFileName());
     m_session.setTuneTxTime(TxTime::StartUpIndex);
     RelabelMainWindow();
     m_placement->restore();
@@ -114,7 +114,7 @@ void MDIFormMain::RelabelMainWindow()
 void MDIFormMain::Timer1_Timer()
 {
     m_statusBar->showClock();
-    m_title = tr("RQ73 Tune[FileName:%1]").arg(m_state.CurrentFileName);
+    m_title = tr("RQ73 Tune[FileName:%1]").arg(m_session.fileName());
     setWindowTitle(m_title);
 }
 
