@@ -86,6 +86,7 @@ void TransferEngine::begin(int comPortNumber, TransferKind kind)
     m_noise.resize(0);
     m_retryCount = 0;
     m_previous = {};
+    m_history.clear();
     m_rechecking = false;
     m_lateCopies.clear();
     m_owed.clear();
@@ -127,6 +128,7 @@ void TransferEngine::retry()
             m_port->clear(QSerialPort::Input);
         m_tookAny = false;
         m_previous = {};
+        m_history.clear();
         m_rechecking = false;
         m_owed.clear();
         m_samples.clear();
@@ -696,6 +698,8 @@ void TransferEngine::takeReply(QByteArrayView reply, bool single)
             recheck(m_previous, m_resume);
             return;
         }
+        if (recheckBefore(taken))
+            return;
         goOn(m_resume);
         return;
     }
@@ -705,6 +709,11 @@ void TransferEngine::takeReply(QByteArrayView reply, bool single)
         return;
     const Taken previous = m_previous;
     m_previous = taken;
+    if (m_operation == RequestOperation::Read) {
+        if (m_history.size() >= MaxHistory)
+            m_history.removeFirst();
+        m_history.append(taken);
+    }
     if (indicted) {
         // This block's window held what may have been the real answer (or the rest of the reply)
         // of the block before, taken on one answer, so that block is asked once more.
@@ -712,6 +721,27 @@ void TransferEngine::takeReply(QByteArrayView reply, bool single)
         return;
     }
     goOn(step);
+}
+
+bool TransferEngine::recheckBefore(const Taken &block)
+{
+    qsizetype i = m_history.size() - 1;
+    while (i >= 0 && !(m_history.at(i).block == block.block))
+        --i;
+    if (i < 0)
+        return false;
+    Taken &was = m_history[i];
+    const bool outOfStep = was.reply != block.reply;
+    was.reply = block.reply;
+    was.single = false;
+    if (!outOfStep || i == 0)
+        return false;
+    const Taken before = m_history.at(i - 1);
+    if (!before.single || before.block == block.block)
+        return false;
+    m_history[i - 1].single = false;
+    recheck(before, m_resume);
+    return true;
 }
 
 void TransferEngine::recheck(const Taken &block, const BlockPlan::Step &resume)

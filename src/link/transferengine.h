@@ -235,6 +235,14 @@ private:
     bool m_inDoubt = false;
     Taken m_previous;
     bool m_previousIndicted = false;
+    // The read blocks taken lately, oldest first. A block asked once more that reads otherwise
+    // than it was taken shows the line was out of step then, so the block taken before it, whose
+    // next window looked clean only because it held the wrong reply, is asked once more as well.
+    static constexpr int MaxHistory = 8;
+    QList<Taken> m_history;
+    // Asks the block taken before block once more, if it reads otherwise than it was taken on
+    // one answer; false when there is none.
+    bool recheckBefore(const Taken &block);
     // Asking a block once more; then the transfer goes on with m_resume.
     bool m_rechecking = false;
     BlockPlan::Step m_resume;
