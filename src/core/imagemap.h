@@ -9,6 +9,7 @@ struct Region
     int first;
     int last;
     constexpr bool contains(int w) const { return w >= first && w <= last; }
+    constexpr int size() const { return last - first + 1; }
 };
 
 inline constexpr int FreqAdjustWord = 0;

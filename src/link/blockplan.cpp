@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+namespace {
+// The radio's own block sizes: up to 32 words, 30 in the squelch table's runs.
+constexpr int MaxWords = 32;
+constexpr int SquelchRunWords = 30;
+} // namespace
+
 BlockPlan::BlockPlan(Range range)
     : m_range(range)
 {}
@@ -18,8 +24,8 @@ BlockPlan::BlockPlan(TransferKind kind)
 BlockPlan::Block BlockPlan::firstBlock() const
 {
     if (m_range == Range::Squelch)
-        return {ImageMap::SquelchTable.first, 30};
-    return {0, 1};
+        return {ImageMap::SquelchTable.first, SquelchRunWords};
+    return {ImageMap::FreqAdjustWord, 1};
 }
 
 int BlockPlan::LastWord() const
@@ -70,24 +76,26 @@ int BlockPlan::skipGap(int nextWord)
 
 int BlockPlan::nextBlockCount(int c, int currentCount)
 {
-    if (c < 16)
-        return 32;
-    if (c <= 50)
-        return std::min(52 - c, 32);
-    if (c <= 60)
-        return 3;
-    if (c <= 64)
-        return 14;
-    if (c <= 79)
-        return 32;
-    if (c <= 114)
-        return std::min(116 - c, 32);
-    if (c <= 157)
-        return 30;
-    if (c <= 245)
-        return std::min(246 - c, 32);
-    if (c <= 274)
-        return 30;
+    using namespace ImageMap;
+    // A block never reaches into the region after the one it starts in.
+    if (c < TxTableLow.first)
+        return MaxWords;
+    if (c < TxTableLow.last)
+        return std::min(TxTableLow.last + 1 - c, MaxWords);
+    if (c < DataRates.first)
+        return DataRates.size();
+    if (c <= Squelch.first)
+        return VolumesHigh.last - Squelch.first + 1;
+    if (c < TxTableHigh.first)
+        return MaxWords;
+    if (c < TxTableHigh.last)
+        return std::min(TxTableHigh.last + 1 - c, MaxWords);
+    if (c < SquelchLevelsFirstWord)
+        return SquelchRunWords;
+    if (c < AmTableFirstWord)
+        return std::min(AmTableFirstWord - c, MaxWords);
+    if (c < LastTransferredWord)
+        return SquelchRunWords;
     return currentCount;
 }
 

@@ -99,7 +99,8 @@ QList<Value> buildTable()
         table.append(v);
     };
 
-    add(Group::FreqAdjust, 0, 0, -300, 300, -300, 300, true, QStringLiteral("freq-adjust"));
+    add(Group::FreqAdjust, 0, ImageMap::FreqAdjustWord, -300, 300, -300, 300, true,
+        QStringLiteral("freq-adjust"));
     for (int i = 0; i < TxRowCount; ++i) {
         const QString row = QStringLiteral("%1.%2.%3.")
                                 .arg(QLatin1String(ModeKeys[i / RowsPerMode]),
@@ -111,19 +112,22 @@ QList<Value> buildTable()
         add(Group::TxDeviation, i, powerWord(i) + 1, 0, high, 0, high, true,
             row + QStringLiteral("deviation"));
     }
-    for (int j = 0; j < 3; ++j) {
+    for (int j = 0; j < ImageMap::DataRates.size(); ++j) {
         // A refresh shows a rate below 10 as 0, though an edit may store it.
-        add(Group::TxBPS, j, 61 + j, 10, 100, 0, 100, true,
+        add(Group::TxBPS, j, ImageMap::DataRates.first + j, 10, 100, 0, 100, true,
             QStringLiteral("bps.") + QLatin1String(BandKeys[j]));
     }
-    for (int j = 0; j < 3; ++j)
-        add(Group::Sq, j, 64 + j, 0, 100, 0, 100, false,
+    for (int j = 0; j < ImageMap::Squelch.size(); ++j)
+        add(Group::Sq, j, ImageMap::Squelch.first + j, 0, 100, 0, 100, false,
             QStringLiteral("sq.") + QLatin1String(BandKeys[j]));
-    for (int j = 0; j < 6; ++j)
-        add(Group::Volume, j, j <= 3 ? 67 + j : 76 + (j - 4), 0, 100, 0, 100, false,
-            QStringLiteral("volume.") + QLatin1String(VolumeKeys[j]));
-    for (int j = 0; j < 5; ++j)
-        add(Group::Mic, j, 71 + j, 0, 100, 0, 100, j <= 3,
+    const int lowVolumes = ImageMap::VolumesLow.size();
+    for (int j = 0; j < lowVolumes + ImageMap::VolumesHigh.size(); ++j)
+        add(Group::Volume, j,
+            j < lowVolumes ? ImageMap::VolumesLow.first + j
+                           : ImageMap::VolumesHigh.first + (j - lowVolumes),
+            0, 100, 0, 100, false, QStringLiteral("volume.") + QLatin1String(VolumeKeys[j]));
+    for (int j = 0; j < ImageMap::Mics.size(); ++j)
+        add(Group::Mic, j, ImageMap::Mics.first + j, 0, 100, 0, 100, j <= 3,
             QStringLiteral("mic.") + QLatin1String(MicKeys[j]));
     for (int k = 0; k < 4; ++k) {
         add(Group::SqLevel, k, LevelWords[k], 0, 100, 0, 100, false,
