@@ -2,6 +2,7 @@
 // without any port, and the Auto Align window against the simulated radio and its instrument.
 
 #include "alignsearch.h"
+#include "eventwait.h"
 #include "formautoalign.h"
 #include "formtune.h"
 #include "instrument.h"
@@ -482,7 +483,7 @@ void TstAlign::closingTheWindowPutsBackWhatItChanged()
             sub->close();
     });
     window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!sub, RunLimitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!sub, RunLimitMs);
     QVERIFY(program.session().waitForLiveLink(RunLimitMs));
     QCOMPARE(liveFrames(), QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
                                               hex("54554E45 22 0000 01 4B000000"),
@@ -523,9 +524,9 @@ void TstAlign::badInputIsExplained()
         dialog->close();
     });
     window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), RunLimitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), RunLimitMs);
     QVERIFY2(shown.contains(message), qPrintable(shown));
-    QTRY_VERIFY(window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->isEnabled());
+    TRY_VERIFY(window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->isEnabled());
     QVERIFY(m_radio->liveFrames().isEmpty());
     QVERIFY(m_radio->requests().isEmpty());
 }

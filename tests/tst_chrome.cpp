@@ -2,6 +2,7 @@
 // reachable on small screens, recent files and the last folder, a file named at start-up or
 // dropped, help, the tree, and what a screen reader or the Tab key finds.
 
+#include "eventwait.h"
 #include "formtune.h"
 #include "formtunesq.h"
 #include "imagecommands.h"
@@ -417,7 +418,7 @@ void TstChrome::startUpAndDrop()
         QCoreApplication::sendEvent(box, &drop);
         QVERIFY(drop.isAccepted());
         answerAll(viaDrop, nullptr);
-        QTRY_VERIFY(!viaDrop.question.isEmpty() && (opens || !viaDrop.message.isEmpty()));
+        TRY_VERIFY(!viaDrop.question.isEmpty() && (opens || !viaDrop.message.isEmpty()));
         viaDrop.fileName = p.window->session().fileName();
         if (!opens)
             QCOMPARE(box->text(), boxText);

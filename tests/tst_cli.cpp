@@ -2,6 +2,7 @@
 // simulated radio in this process over a pseudo-terminal, on real files.
 
 #include "cliprocess.h"
+#include "eventwait.h"
 #include "testsplit.h"
 #include "datafile.h"
 #include "namedword.h"
@@ -709,7 +710,7 @@ void TstCli::liveSetPutsTheFrameOnTheWire()
     }
     const Result r = cli(arguments);
     QCOMPARE(r.exitCode, 0);
-    QTRY_COMPARE(m_radio->liveFrames().size(), 1);
+    TRY_COMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().frame, frame);
     // Exactly the frame and nothing else reached the radio.
     QCOMPARE(m_radio->receivedBytes(), frame);

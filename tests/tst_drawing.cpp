@@ -3,6 +3,7 @@
 
 #include "cachedfusionstyle.h"
 #include "captionlabel.h"
+#include "eventwait.h"
 #include "tunefont.h"
 #include "valuemarks.h"
 
@@ -194,10 +195,10 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         other->setFocus();
-        QTRY_VERIFY(other->hasFocus());
+        TRY_VERIFY(other->hasFocus());
         const QImage unfocused = edit->grab().toImage();
         edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        TRY_VERIFY(edit->hasFocus());
         const QImage focused = edit->grab().toImage();
         QVERIFY(!difference(focused, unfocused, 1).isEmpty());
         edit->setStyle(QApplication::style());

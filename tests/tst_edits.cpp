@@ -1,6 +1,7 @@
 // Edits the technician can trust, through the real windows: both windows share one live link,
 // the wheel keys nothing, unsaved changes are asked about, and the status bar tells the link.
 #include "datafile.h"
+#include "eventwait.h"
 #include "focusmark.h"
 #include "formtune.h"
 #include "formtunesq.h"
@@ -236,7 +237,7 @@ void TstEdits::unsavedChanges()
         if (goesOn) {
             whenModal(
                 [](QWidget *process) {
-                    (void)QTest::qWaitFor(
+                    (void)waitUntil(
                         [&] {
                             return !process->findChild<QLineEdit *>(QStringLiteral("TextShow"))
                                         ->isHidden();
@@ -331,7 +332,7 @@ void TstEdits::focusIsFramed()
     for (QWidget *control :
          {static_cast<QWidget *>(row->slider()), static_cast<QWidget *>(row->text())}) {
         control->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(mark->target(), control);
+        TRY_COMPARE(mark->target(), control);
         QVERIFY(mark->isVisible());
         QCOMPARE(mark->parentWidget(), control->parentWidget());
         QVERIFY(mark->geometry().contains(control->geometry()));
@@ -343,7 +344,7 @@ void TstEdits::focusIsFramed()
         form->grab().save(QDir(shots).filePath(QStringLiteral("focus.png")));
     // Out of the window, nothing is framed.
     p.window->findChild<QTreeWidget *>()->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(!mark->isVisible());
+    TRY_VERIFY(!mark->isVisible());
     QVERIFY(!mark->target());
 }
 
@@ -496,7 +497,7 @@ void TstEdits::squelchReadFillsOnlyTheSquelchTable()
     TestProgram p(RadioPort);
     p.window->openFormTuneSq();
     auto closeWhenDone = [](QWidget *process) {
-        (void)QTest::qWaitFor(
+        (void)waitUntil(
             [&] {
                 return process->findChild<QLineEdit *>(QStringLiteral("TextShow"))
                     ->isVisibleTo(process);

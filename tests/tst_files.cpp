@@ -2,6 +2,7 @@
 // file dialog and message boxes, on real files in a temporary folder.
 
 #include "appstate.h"
+#include "eventwait.h"
 #include "filesizelimit.h"
 #include "formtune.h"
 #include "formtunesq.h"
@@ -557,10 +558,10 @@ void TstFiles::allFilesFilterShowsEveryFile()
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             dialog->setDirectory(dir.path());
-            QTRY_COMPARE(listed(dialog), QStringList({QStringLiteral("a.rdat")}));
+            TRY_COMPARE(listed(dialog), QStringList({QStringLiteral("a.rdat")}));
             withDataFilter = listed(dialog);
             chooseAllFiles(dialog);
-            QTRY_COMPARE(listed(dialog).size(), 3);
+            TRY_COMPARE(listed(dialog).size(), 3);
             withAllFilter = listed(dialog);
             chooseFile(dir.filePath(QStringLiteral("noextension")))(modal);
         };
@@ -587,7 +588,7 @@ void TstFiles::allFilesFilterShowsEveryFile()
         QVERIFY(dialog);
         dialog->setDirectory(dir.path());
         chooseAllFiles(dialog);
-        QTRY_COMPARE(listed(dialog).size(), 3);
+        TRY_COMPARE(listed(dialog).size(), 3);
         nameAfterSwitch = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
         acceptLater(dialog);
     };

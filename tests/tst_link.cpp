@@ -3,6 +3,7 @@
 #include "blockplan.h"
 #include "blocktext.h"
 #include "debugtext.h"
+#include "eventwait.h"
 #include "portopen.h"
 #include "portprobe.h"
 #include "radioimage.h"
@@ -608,7 +609,7 @@ void TstLink::faultyRadio()
                                    [&] { first.engine.stop(); });
         });
         QVERIFY(first.engine.start(SimCom, squelchKind).ok());
-        QTRY_VERIFY_WITH_TIMEOUT(!first.engine.isRunning(), WaitMs);
+        TRY_VERIFY_WITH_TIMEOUT(!first.engine.isRunning(), WaitMs);
         m_radio->setFaultPlan({});
     }
 
@@ -775,7 +776,7 @@ void TstLink::vanishedPortIsNotReopened()
     QVERIFY(waitForCount(vanished, 1));
     QCOMPARE(vanished.count(), 1);
     // The device number is free once the tool has let go of it too.
-    QTRY_VERIFY_WITH_TIMEOUT(!run.engine.isPortOpen(), WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!run.engine.isPortOpen(), WaitMs);
     // Pseudo-terminal numbers are reused lowest first; a few tries take the freed one unless
     // another process is quicker.
     std::list<std::unique_ptr<SimulatedRadio>> others;

@@ -1,6 +1,7 @@
 #include "appstate.h"
 #include "backupstore.h"
 #include "datafile.h"
+#include "eventwait.h"
 #include "formbackups.h"
 #include "formcompare.h"
 #include "formtune.h"
@@ -76,7 +77,7 @@ void closeProcessWhenDone(std::function<void(QWidget *)> look = {}, QWidget *ign
 {
     whenModal(
         [look](QWidget *process) {
-            (void)QTest::qWaitFor([&] { return resultShown(process); }, 30000);
+            (void)waitUntil([&] { return resultShown(process); }, 30000);
             if (look)
                 look(process);
             process->close();
@@ -93,7 +94,7 @@ void answerButtonRead()
         QVERIFY(ask);
         whenModal(
             [](QWidget *process) {
-                (void)QTest::qWaitFor([&] { return resultShown(process); }, 30000);
+                (void)waitUntil([&] { return resultShown(process); }, 30000);
                 whenModal(
                     [](QWidget *done) {
                         qobject_cast<QMessageBox *>(done)->button(QMessageBox::Ok)->click();
@@ -445,7 +446,7 @@ void TstSafety::noBackupAfterFailedRead()
         });
     } else {
         whenModal([&radio](QWidget *process) {
-            (void)QTest::qWaitFor([&] { return radio.requests().size() == 3; }, 10000);
+            (void)waitUntil([&] { return radio.requests().size() == 3; }, 10000);
             process->close();
         });
     }
@@ -472,7 +473,7 @@ void TstSafety::failedBackupKeepsRead()
         auto *ask = qobject_cast<QMessageBox *>(modal);
         whenModal(
             [&success](QWidget *process) {
-                (void)QTest::qWaitFor([&] { return resultShown(process); }, 30000);
+                (void)waitUntil([&] { return resultShown(process); }, 30000);
                 whenModal(
                     [&success](QWidget *done) {
                         auto *box = qobject_cast<QMessageBox *>(done);
@@ -611,7 +612,7 @@ void TstSafety::saveOverOtherData()
         QVERIFY(holdsRadioWords(p.session().image(), radio, TransferKind::SquelchRead));
     } else if (before == QStringLiteral("partial read")) {
         whenModal([&radio](QWidget *process) {
-            (void)QTest::qWaitFor([&] { return radio.requests().size() == 3; }, 10000);
+            (void)waitUntil([&] { return radio.requests().size() == 3; }, 10000);
             process->close();
         });
         p.window->MenuRead_Click();

@@ -1,5 +1,6 @@
 #include "appstate.h"
 #include "datafile.h"
+#include "eventwait.h"
 #include "formtunesq.h"
 #include "imagesession.h"
 #include "livetunesender.h"
@@ -104,7 +105,7 @@ void answerTransfer(Answers &seen)
         whenModal(
             [&seen](QWidget *process) {
                 auto *result = process->findChild<QLineEdit *>(QStringLiteral("TextShow"));
-                (void)QTest::qWaitFor([&] { return result->isVisibleTo(process); }, 30000);
+                (void)waitUntil([&] { return result->isVisibleTo(process); }, 30000);
                 seen.processCaption = process->windowTitle();
                 seen.progress
                     = process->findChild<QLabel *>(QStringLiteral("LabelProcess"))->text();
@@ -523,9 +524,9 @@ void TstSquelch::editingCommits()
 
     // Nothing went to the radio on the edit: the first frame it sees is the Test below.
     form->commandTest(0)->click();
-    QTRY_COMPARE(radio.liveFrames().size(), 1);
+    TRY_COMPARE(radio.liveFrames().size(), 1);
     QCOMPARE(radio.liveFrames().first().wordAddress, 128);
-    QTRY_VERIFY(!form->sender().isBusy());
+    TRY_VERIFY(!form->sender().isBusy());
     QCOMPARE(radio.liveFrames().size(), 1);
 }
 
@@ -596,10 +597,10 @@ void TstSquelch::testFrames()
     FormTuneSq *form = p.openSq();
 
     form->commandTest(row)->click();
-    QTRY_COMPARE(radio.liveFrames().size(), 1);
+    TRY_COMPARE(radio.liveFrames().size(), 1);
     QCOMPARE(radio.liveFrames().first().frame, frame);
     QCOMPARE(radio.receivedBytes(), frame);
-    QTRY_VERIFY(!form->sender().isBusy());
+    TRY_VERIFY(!form->sender().isBusy());
     QVERIFY(p.session().image() == before);
 }
 
@@ -629,13 +630,13 @@ void TstSquelch::secondTestWhileDraining()
     QCOMPARE(title, QStringLiteral("RQ73 Tune"));
     QCOMPARE(icon, QMessageBox::Critical);
 
-    QTRY_COMPARE(radio.liveFrames().size(), 1);
+    TRY_COMPARE(radio.liveFrames().size(), 1);
     QCOMPARE(radio.liveFrames().first().wordAddress, 168);
-    QTRY_VERIFY(!form->sender().isBusy());
+    TRY_VERIFY(!form->sender().isBusy());
 
     // Once the first frame is out, the next Test goes; the refused one never went.
     form->commandTest(21)->click();
-    QTRY_COMPARE(radio.liveFrames().size(), 2);
+    TRY_COMPARE(radio.liveFrames().size(), 2);
     QCOMPARE(radio.liveFrames().last().wordAddress, 170);
     QCOMPARE(radio.receivedBytes().size(), 32);
 }
@@ -699,7 +700,7 @@ void TstSquelch::zeroReferenceTestIsRefused()
     }
     form->commandTest(row)->click();
     if (sent) {
-        QTRY_COMPARE(radio.liveFrames().size(), 1);
+        TRY_COMPARE(radio.liveFrames().size(), 1);
         return;
     }
     QCOMPARE(name, QStringLiteral("TestRefused"));
@@ -750,7 +751,7 @@ void TstSquelch::modifyRescalesWithoutSending()
 
     // Nothing went out: the radio's first frame is this Test, with the rescaled values.
     form->commandTest(0)->click();
-    QTRY_COMPARE(radio.liveFrames().size(), 1);
+    TRY_COMPARE(radio.liveFrames().size(), 1);
     QCOMPARE(radio.liveFrames().first().frame,
              QByteArray::fromHex("54554e4506800002fa00000078000000"));
 }

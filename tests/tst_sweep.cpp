@@ -2,6 +2,7 @@
 // non-numeric, huge and negative text, typed and pasted. Afterwards the image holds only values
 // within the rules, no other word changed, and the frames the radio receives carry those values.
 #include "appstate.h"
+#include "eventwait.h"
 #include "formtune.h"
 #include "formtunesq.h"
 #include "imagesession.h"
@@ -281,11 +282,11 @@ void TstSweep::squelchFramesAfterSweep()
     }
 
     form->commandTest(20)->click();
-    QTRY_COMPARE(radio.liveFrames().size(), 1);
-    QTRY_VERIFY(!form->sender().isBusy());
+    TRY_COMPARE(radio.liveFrames().size(), 1);
+    TRY_VERIFY(!form->sender().isBusy());
     form->commandTest(75)->click();
-    QTRY_COMPARE(radio.liveFrames().size(), 2);
-    QTRY_VERIFY(!form->sender().isBusy());
+    TRY_COMPARE(radio.liveFrames().size(), 2);
+    TRY_VERIFY(!form->sender().isBusy());
 
     // Command 6, address 168 and 128, two words: 0 and 100; 60000 and the untouched 321.
     QCOMPARE(radio.liveFrames().at(0).frame,
@@ -374,7 +375,7 @@ void TstSweep::tuneFramesAfterSweep()
 
     // Frequency -300 with the start-up transmit time of 6 s; the PA volume's number beyond any
     // int left it at 70, which sends nothing, and 1000 is its top, 100.
-    QTRY_COMPARE(radio.liveFrames().size(), 2);
+    TRY_COMPARE(radio.liveFrames().size(), 2);
     QCOMPARE(radio.liveFrames().at(0).frame, QByteArray::fromHex("54554e4562000001d4feffff"));
     QCOMPARE(radio.liveFrames().at(1).frame, QByteArray::fromHex("54554e450245000164000000"));
 }

@@ -1,4 +1,5 @@
 #include "appstate.h"
+#include "eventwait.h"
 #include "formtune.h"
 #include "imagesession.h"
 #include "livetuneframe.h"
@@ -463,11 +464,11 @@ void TstTuning::examplesReachTheRadio()
     QVERIFY(row);
 
     typeAndEnter(row->text(), typed);
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QTEST(m_radio->liveFrames().first().frame, "frame");
     QCOMPARE(row->text()->text(), typed);
     QCOMPARE(w.session.word(row->value().wordAddress), typed.toInt());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QVERIFY(m_radio->requests().isEmpty());
 }
@@ -498,7 +499,7 @@ void TstTuning::oneFramePerCommittedChange()
     QSlider *slider = row->slider();
     QCOMPARE(slider->value(), 50);
     w.form->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
-    QTRY_VERIFY(slider->isVisible());
+    TRY_VERIFY(slider->isVisible());
 
     if (how == QStringLiteral("drag")) {
         const QPoint from = handleCentre(slider);
@@ -533,8 +534,8 @@ void TstTuning::oneFramePerCommittedChange()
         QTest::mouseClick(row->downButton(), Qt::LeftButton);
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
     QCOMPARE(m_radio->liveFrames().size(), 1);
     const SimulatedRadio::LiveFrame &f = m_radio->liveFrames().first();
     QCOMPARE(f.wordAddress, 22);
@@ -565,7 +566,7 @@ void TstTuning::dragFollowsInImageAndBox()
     QVERIFY(m_radio->liveFrames().isEmpty());
     QVERIFY(!w.form->liveSender().isBusy());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(90, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{slider->value()});
 }
 
@@ -611,7 +612,7 @@ void TstTuning::clamping()
     QCOMPARE(row->text()->text(), shown);
     QCOMPARE(w.session.word(row->value().wordAddress), shown.toInt());
     QCOMPARE(row->slider()->value(), shown.toInt());
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{shown.toInt()});
 }
 
@@ -632,8 +633,8 @@ void TstTuning::unchangedBoxSendsNothing()
     sq->text()->clearFocus();
     QCOMPARE(sq->text()->text(), QStringLiteral("0"));
     typeAndEnter(vol->text(), QStringLiteral("9"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().wordAddress, 67);
 }
@@ -655,7 +656,7 @@ void TstTuning::untouchedBoxKeepsTheStoredWord()
     QTest::keyClicks(box, QStringLiteral("7"));
     box->clearFocus();
     QCOMPARE(w.word("usb.low.low.power"), 7);
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{7});
 }
 #endif
@@ -698,7 +699,7 @@ void TstTuning::badTextIsLikeAnEmptyBox()
     row->commitText();
     QCOMPARE(row->text()->text(), QStringLiteral("40"));
     QCOMPARE(w.session.word(word), 40);
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{40});
 }
 #endif
@@ -747,8 +748,8 @@ void TstTuning::upDownLimits()
     freq->stepUp();
     QCOMPARE(w.word("freq-adjust"), -299);
     QCOMPARE(freq->text()->text(), QStringLiteral("-299"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{-299});
 }
@@ -770,7 +771,7 @@ void TstTuning::upDownWorksOnTheStoredWord()
     QCOMPARE(w.word("usb.low.low.power"), 149);
     QCOMPARE(power->text()->text(), QStringLiteral("149"));
     QCOMPARE(power->slider()->value(), 100);
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{149});
 
     // A rate of 5 may be stored, but a refresh shows 0 for it.
@@ -801,8 +802,8 @@ void TstTuning::refreshShowsAndSendsNothing()
 
     // A change after the refresh is the one and only frame the radio sees.
     w.row("volume.lsb")->stepDown();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().wordAddress, 77);
 }
 
@@ -833,15 +834,15 @@ void TstTuning::transmitTime()
     QTEST(combo->currentIndex(), "selected");
     QTEST(static_cast<int>(w.session.tuneTxTime()), "storedAfter");
     w.row("fm.low.low.power")->stepUp();
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QTEST(m_radio->liveFrames().first().command, "command");
 
     // Choosing a time stores it and sends nothing; the next transmit frame carries it.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
     combo->setCurrentIndex(2);
     QCOMPARE(w.session.tuneTxTime(), 2);
     w.row("fm.low.low.power")->stepUp();
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 2, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 2, WaitMs);
     QCOMPARE(m_radio->liveFrames().at(1).command, 0x32);
 }
 #endif
@@ -879,7 +880,7 @@ void TstTuning::overlappingSendsEndWithTheLatestValue()
         vol->stepUp();
         QVERIFY(sender.isBusy());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!sender.isBusy(), WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!sender.isBusy(), WaitMs);
     const QList<qint32> freqFrames = frameValues(*m_radio, 0);
     const QList<qint32> volFrames = frameValues(*m_radio, 76);
     QVERIFY(!freqFrames.isEmpty());
@@ -895,8 +896,8 @@ void TstTuning::overlappingSendsEndWithTheLatestValue()
 
     // The port is free again: the next change goes out alone.
     freq->stepDown();
-    QTRY_COMPARE_WITH_TIMEOUT(frameValues(*m_radio, 0).last(), 19, WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!sender.isBusy(), WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(frameValues(*m_radio, 0).last(), 19, WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!sender.isBusy(), WaitMs);
 
     // A frame that cannot leave yet, and changes piling up behind it while the event loop runs:
     // the frame in the line keeps its value, the waiting ones end with the latest.
@@ -912,7 +913,7 @@ void TstTuning::overlappingSendsEndWithTheLatestValue()
     }
     QVERIFY(m_radio->liveFrames().isEmpty());
     line.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!sender.isBusy(), WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!sender.isBusy(), WaitMs);
     QCOMPARE(frameValues(*m_radio, 0), (QList<qint32>{20, 25}));
     QCOMPARE(frameValues(*m_radio, 76), QList<qint32>{15});
     QCOMPARE(w.word("freq-adjust"), 25);
@@ -929,11 +930,11 @@ void TstTuning::everyByteArrivesPaced()
             w.row(name)->stepUp();
             ++sent;
             // One change at a time, each waiting for the last to reach the radio.
-            QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), sent, WaitMs);
+            TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), sent, WaitMs);
             QCOMPARE(m_radio->liveFrames().last().words, QList<qint32>{w.word(name)});
         }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!w.form->liveSender().isBusy(), WaitMs);
     QCOMPARE(m_radio->receivedBytes().size(), qsizetype(12) * sent);
 }
 
@@ -943,7 +944,7 @@ void TstTuning::noPortIsSilent()
     QSignalSpy finished(&w.form->liveSender(), &LiveTuneSender::frameFinished);
     typeAndEnter(w.row("freq-adjust")->text(), QStringLiteral("12"));
     w.row("sq.low")->stepUp();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, WaitMs);
     QCOMPARE(finished.at(0).at(1).value<LiveFrameOutcome>(), LiveFrameOutcome::PortMissing);
     QVERIFY(!w.form->liveSender().isBusy());
     QCOMPARE(w.word("freq-adjust"), 12);
@@ -955,7 +956,7 @@ void TstTuning::noPortIsSilent()
     // A radio registered later is reached by the next change.
     w.state.ComPortNumber = SimCom;
     w.row("sq.low")->stepUp();
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().words, QList<qint32>{2});
 }
 
@@ -972,18 +973,18 @@ void TstTuning::portThatNeverDrainsIsGivenUp()
     image.WriteImageWord(64, 7);
     sender.send(SimCom, 64, [&image] { return LiveTune::tuneDataFrame(64, 0, image); });
     QVERIFY(sender.isBusy());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, WaitMs);
     QCOMPARE(finished.first().at(1).value<LiveFrameOutcome>(), LiveFrameOutcome::NeverDrained);
-    QTRY_VERIFY_WITH_TIMEOUT(idle.count() >= 1, WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(idle.count() >= 1, WaitMs);
     QVERIFY(!sender.isBusy());
 
     // The line runs again: the next frame goes out whole, and the given-up one never does.
     line.release();
     image.WriteImageWord(64, 8);
     sender.send(SimCom, 64, [&image] { return LiveTune::tuneDataFrame(64, 0, image); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 1, WaitMs);
     QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E450240000108000000"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, WaitMs);
     QCOMPARE(finished.at(1).at(1).value<LiveFrameOutcome>(), LiveFrameOutcome::Sent);
 }
 
@@ -1005,7 +1006,7 @@ void TstTuning::closingTheWindowStillDeliversTheFrame()
         QCoreApplication::processEvents();
     QVERIFY(m_radio->liveFrames().isEmpty());
     line.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!frameValues(*m_radio, 72).isEmpty(), WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!frameValues(*m_radio, 72).isEmpty(), WaitMs);
     w.reset();
     QCOMPARE(frameValues(*m_radio, 68), QList<qint32>{1});
     QCOMPARE(frameValues(*m_radio, 72).last(), 2);
@@ -1021,7 +1022,7 @@ void TstTuning::squelchTestFrameOnTheWire()
     LiveTuneSender sender;
     sender.send(SimCom, 276, [&image] { return LiveTune::squelchTestFrame(276, image); });
     sender.send(SimCom, 130, [&image] { return LiveTune::squelchTestFrame(130, image); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 2, WaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_radio->liveFrames().size(), 2, WaitMs);
     QCOMPARE(m_radio->liveFrames().at(0).frame, hex("54554E4506F60002F401000090010000"));
     QCOMPARE(m_radio->liveFrames().at(1).frame, hex("54554E450682000209000000FEFFFFFF"));
     QCOMPARE(LiveTune::squelchFrameAddress(278), 128);
@@ -1259,7 +1260,7 @@ void TstTuning::tabRowsAreBuiltWhenFirstNeeded()
     const int power = TuneValues::byName(QStringLiteral("lsb.low.low.power"))->wordAddress;
     const int deviation = TuneValues::byName(QStringLiteral("lsb.low.low.deviation"))->wordAddress;
     w.session.edit({{power, 77}}, ImageSession::LiveKind::TuneValue);
-    QTRY_VERIFY_WITH_TIMEOUT(w.session.unsentWords().contains(power), WaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(w.session.unsentWords().contains(power), WaitMs);
     w.session.edit({{deviation, 42}}, ImageSession::LiveKind::None);
     QVERIFY(!w.form->findChild<QLineEdit *>(QStringLiteral("TextTxPower(27)")));
 
@@ -1347,7 +1348,7 @@ void TstTuning::readAndWriteButtons()
                 return;
             whenModal(
                 [&](QWidget *process) {
-                    (void)QTest::qWaitFor(
+                    (void)waitUntil(
                         [process] {
                             auto *t = process->findChild<QLineEdit *>(QStringLiteral("TextShow"));
                             return t && t->isVisibleTo(process);

@@ -1,5 +1,6 @@
 #include "appstate.h"
 #include "datafile.h"
+#include "eventwait.h"
 #include "formcomport.h"
 #include "formlanguage.h"
 #include "formprocess.h"
@@ -178,7 +179,7 @@ struct ProcessView
 void closeProcessWhen(std::function<bool(QWidget *)> done, ProcessView &seen)
 {
     whenModal([done, &seen](QWidget *w) {
-        (void)QTest::qWaitFor([&] { return done(w); }, 30000);
+        (void)waitUntil([&] { return done(w); }, 30000);
         seen = ProcessView::of(w);
         w->close();
     });
@@ -1083,7 +1084,7 @@ void TstUi::secondTransferIsRefused()
     TransferJob *running = p.window->session().prepareTransfer(TransferKind::FullRead);
     QVERIFY(running);
     running->start();
-    QTRY_COMPARE(radio.requests().size(), 1);
+    TRY_COMPARE(radio.requests().size(), 1);
     for (const char *command : {"MenuRead", "MenuWrite", "MenuVerify"}) {
         QString name, text;
         whenModal([&](QWidget *box) {
@@ -1158,7 +1159,7 @@ void TstUi::deadRadioAsksRetryOrCancel()
                 // Once cancelled, the window's Close button ends it.
                 whenModal([](QWidget *process) {
                     auto *close = process->findChild<QPushButton *>(QStringLiteral("CommandClose"));
-                    QTRY_VERIFY(close->isVisibleTo(process));
+                    TRY_VERIFY(close->isVisibleTo(process));
                     QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
                     close->click();
                 });
@@ -1239,7 +1240,7 @@ void TstUi::escapeWaitsForTheTransfer()
     bool openAfterEscape = false;
     bool closedByButton = false;
     whenModal([&](QWidget *window) {
-        (void)QTest::qWaitFor([&] { return !radio.requests().isEmpty(); }, 5000);
+        (void)waitUntil([&] { return !radio.requests().isEmpty(); }, 5000);
         QTest::keyClick(window, Qt::Key_Escape);
         QCoreApplication::processEvents();
         openAfterEscape = window->isVisible();
@@ -1261,7 +1262,7 @@ void TstUi::escapeWaitsForTheTransfer()
     read.setTimings(answeringTimings());
     FormProcess done(read);
     whenModal([&](QWidget *window) {
-        (void)QTest::qWaitFor([&] { return resultShown(window); }, 10000);
+        (void)waitUntil([&] { return resultShown(window); }, 10000);
         QTest::keyClick(window, Qt::Key_Escape);
     });
     done.exec();
@@ -1311,7 +1312,7 @@ void TstUi::writeAsksWithoutSource()
         if (!box) {
             // No question: this is the transfer window.
             seen = {};
-            (void)QTest::qWaitFor([&] { return resultShown(modal); }, 10000);
+            (void)waitUntil([&] { return resultShown(modal); }, 10000);
             seen = ProcessView::of(modal);
             modal->close();
             return;
@@ -1411,7 +1412,7 @@ void TstUi::malformedSettingsAreReported()
     whenModal(answer);
     {
         Program p;
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
         QCOMPARE(p.state.ComPortNumber, 1);
         QVERIFY(messages.first().startsWith(QStringLiteral("SettingsMalformed|")));
         QVERIFY(messages.first().contains(file));
@@ -1456,7 +1457,7 @@ void TstUi::closingMidTransferStopsIt()
     QVERIFY(job);
     auto process = std::make_unique<FormProcess>(*job);
     whenModal([&](QWidget *window) {
-        (void)QTest::qWaitFor([&] { return radio.requests().size() == 6; }, 10000);
+        (void)waitUntil([&] { return radio.requests().size() == 6; }, 10000);
         window->close();
     });
     process->exec();
