@@ -366,8 +366,16 @@ void TstLink::realLines_data()
         // the real twelfth follows it.
         {"unasked reply before the last", L::Clean, 10, {{13, 15}, {13, 15}, {13, 15}, {13, 15}}},
     };
+    // CTest runs the table as tests of their own, paced and not, beside the rest.
+    if (qEnvironmentVariableIsSet("RQ73_SKIP_LINE_TABLE")) {
+        QTest::newRow("runs on its own") << int(L::Clean) << -1 << true << false << 0 << 0;
+        return;
+    }
+    const QByteArray pacing = qgetenv("RQ73_LINE_PACING");
     for (const Row &row : rows) {
         for (const bool paced : {false, true}) {
+            if (!pacing.isEmpty() && pacing != (paced ? "paced" : "unpaced"))
+                continue;
             for (const bool isRead : {true, false}) {
                 const auto &count = row.counts[(paced ? 2 : 0) + (isRead ? 0 : 1)];
                 QTest::addRow("%s, %s%s", row.name, isRead ? "read" : "write",
@@ -380,6 +388,8 @@ void TstLink::realLines_data()
 
 void TstLink::realLines()
 {
+    if (qEnvironmentVariableIsSet("RQ73_SKIP_LINE_TABLE"))
+        QSKIP("the real-line table runs as tests of its own");
     QFETCH(int, line);
     QFETCH(int, unaskedAt);
     QFETCH(bool, isRead);
@@ -401,15 +411,11 @@ void TstLink::realLines()
     QVERIFY(run.engine.start(SimCom, kind).ok());
     QVERIFY(waitForCount(run.finished, 1));
     if (qEnvironmentVariableIsSet("RQ73_SHOW_DEBUG"))
-        qInfo().noquote() << lines(run.debug).join(QLatin1Char('\n'));
+        qInfo().noquote() << lines(run.debug).join(QLatin1Char('\n')) << "\nradio behind by"
+                          << m_radio->behindNs() << "ns, stray late:" << m_radio->strayCameLate();
     QVERIFY(run.succeeded());
     QCOMPARE(run.question.count(), 0);
 
-    // What a line costs holds for the line as asked; a radio held up by a busy machine plays one
-    // with gaps, which may cost more (never a wrong word).
-    const qsizetype requests = m_radio->requests().size();
-    if (m_radio->behindNs() <= LineSlackNs)
-        QVERIFY2(requests >= fewest && requests <= most, QByteArray::number(requests));
     for (const int w : transferredWords(BlockPlan(kind))) {
         const QByteArray where = QByteArray::number(w);
         if (isRead)
@@ -417,6 +423,12 @@ void TstLink::realLines()
         else
             QVERIFY2(m_radio->memoryWord(w) == before.ReadImageWord(w), where);
     }
+    // What a line costs holds for the line as asked; a radio held up by a busy machine plays one
+    // with gaps, or sends its stray reply too late to be one, which may cost more or less (never
+    // a wrong word).
+    const qsizetype requests = m_radio->requests().size();
+    if (m_radio->behindNs() <= LineSlackNs && !m_radio->strayCameLate())
+        QVERIFY2(requests >= fewest && requests <= most, QByteArray::number(requests));
     // The debug list holds every byte that arrived, in order, after the requests it followed.
     QByteArray shown;
     for (const QString &l : lines(run.debug)) {

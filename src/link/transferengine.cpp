@@ -213,6 +213,7 @@ bool TransferEngine::deviceGone() const
 void TransferEngine::quietThenSend(qint64 quietUs)
 {
     m_state = State::Quieting;
+    m_readLate = false; // the next request follows silence
     m_stateClock.start();
     armGuard(quietUs);
 }
@@ -241,6 +242,8 @@ void TransferEngine::sendRequest()
     const int replyLength
         = buildRequestFrame(m_request, m_operation, m_block.firstWord, m_block.count, m_image);
     m_window.begin(m_request, replyLength);
+    m_sentLate = m_readLate;
+    m_readLate = false;
     m_ackNs = -1;
     m_countedNs = 0;
     m_oddAnswer = false;
@@ -347,13 +350,15 @@ void TransferEngine::takeBytes(const QByteArray &data)
             m_lineTalks = true;
         noteLineKind();
         m_oddAnswer = answerIsOdd();
-        m_unsureAnswer = !m_oddAnswer && answerMayBeOdd();
+        m_unsureAnswer = !m_oddAnswer && (answerMayBeOdd() || m_sentLate);
         m_allAcks = isAllAcks(m_window.counted());
         if (settleFirst()) {
             m_state = State::Settling;
             m_settled = true;
             armGuard(settleUs());
         } else {
+            // The next request goes out at once, as late as this reply was read.
+            m_readLate = now - m_lastTickNs > ListenGapNs;
             judgeWindow();
         }
         return;
@@ -408,7 +413,12 @@ bool TransferEngine::settleFirst() const
     // silence after it tells it from a stream of them. Until the line is known to run at 115200
     // baud, nothing that follows a reply would give itself away by coming too soon, either.
     return m_operation == RequestOperation::Write || (!m_wireTimed && m_wireVotes >= 0)
-           || m_plan.advance(m_block).finished;
+           || isLastBlock();
+}
+
+bool TransferEngine::isLastBlock() const
+{
+    return m_plan.advance(m_block).finished;
 }
 
 qint64 TransferEngine::settleUs() const
@@ -421,12 +431,20 @@ qint64 TransferEngine::settleUs() const
     // Read late by a busy thread, the answer may have come at its usual time or as a stranger;
     // the real answer behind a stranger would have followed it at once, so a margin and one more
     // reply's time on the wire show it without holding the line for a time-out.
+    // After the last block no window would show the real answer behind a stranger: there,
+    // unless the answer is known to have come at its usual time, it is waited for.
+    if (m_unsureAnswer && isLastBlock() && m_operation == RequestOperation::Read)
+        return qint64(m_timings.replyTimeoutMs) * 1000;
     if (m_unsureAnswer)
         return std::min<qint64>(qint64(m_timings.oddAnswerMarginUs)
                                     + m_window.expectedLength() * WireNsPerByte / 1000
                                     + m_timings.handOverUs,
                                 qint64(m_timings.replyTimeoutMs) * 1000);
     qint64 us = std::max<qint64>(2 * usualAnswerNs() / 1000, m_timings.handOverUs);
+    // The real answer behind a stranger at the last block comes at once, but the times this
+    // thread reads are only as good as its ticks, and a radio's output has gaps of its own.
+    if (isLastBlock() && m_operation == RequestOperation::Read)
+        us = std::max<qint64>(us, m_timings.oddAnswerMarginUs + ListenGapNs / 1000);
     // On a line that talks out of turn, noise inside a reply pushes its last bytes past the
     // counted end, and acknowledgements alone may be part of a stream: the window is judged once
     // the line has stayed silent for longer than a USB adapter holds bytes back.

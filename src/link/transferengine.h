@@ -48,8 +48,13 @@ class QTimer;
 //    last block included. A machine that was merely busy costs that wait; only while an earlier
 //    request has had no answer is the block also asked again, as in 2, since that request's
 //    late answer may have come in place of this one's.
+//    The last block's answer is taken only after a few milliseconds of silence (what this
+//    thread's ticks cannot tell apart), and after a whole reply time-out when it, or the reply
+//    before its request, was read after a gap in the ticks: no later window would show the real
+//    answer behind a stranger there.
 //    Whatever puts a window in doubt also has the block before asked once more, if that one was
-//    taken on one answer.
+//    taken on one answer, and a block asked once more that reads otherwise than it was taken
+//    has the block taken before it asked once more as well.
 //    A radio answers in order: a reply equal to that of a block taken while some of its
 //    requests were unanswered is a late copy as long as such copies can still come, and is
 //    evidence as well.
@@ -157,6 +162,7 @@ private:
     void judgeWindow();
     bool settleFirst() const;
     qint64 settleUs() const;
+    bool isLastBlock() const;
     // The radio's time to answer this request: from when it could have heard it to the ack.
     qint64 answerNs() const;
     // The median of the confirmed answer times.
@@ -219,6 +225,11 @@ private:
     qint64 m_countedNs = 0;   // since the send, of the latest arrival that added counted bytes
     bool m_oddAnswer = false; // the reply being settled came at an odd time
     bool m_unsureAnswer = false; // it was read late, after a gap in the ticks
+    // The reply that ended the last window was read after a gap in the ticks, and this request
+    // went out only then: what came after that reply may already have been on its way, and an
+    // answer that looks timely may be a stranger.
+    bool m_readLate = false;
+    bool m_sentLate = false;
     bool m_settleCut = false; // the line never fell silent after it
     bool m_settled = false;   // it was judged only once the line fell silent
     bool m_allAcks = false;   // it is nothing but acknowledgements
