@@ -36,8 +36,8 @@ constexpr int WaitMs = 20000;
 bool runHeadless(ImageSession &session, TransferKind kind)
 {
     TransferTimings t;
-    t.replyTimeoutMs = 60;
-    t.quietMs = 10;
+    t.replyTimeoutMs = 30;
+    t.quietMs = 5;
     session.setTransferTimings(t);
     TransferJob *job = session.prepareTransfer(kind);
     if (!job)
@@ -498,8 +498,8 @@ void TstSession::questionAnsweredFromATable()
     start.WriteImageWord(400, 7); // beyond what a read covers
     TransferJob job(TransferKind::FullRead, SimCom, start);
     TransferTimings t;
-    t.replyTimeoutMs = 40;
-    t.quietMs = 5;
+    t.replyTimeoutMs = 20;
+    t.quietMs = 2;
     job.setTimings(t);
     if (questions > 0)
         job.setPrompter(&prompter);
