@@ -5,6 +5,7 @@
 #include "blockplan.h"
 #include "radioimage.h"
 #include "transferengine.h"
+#include "transferenginedriver.h"
 #include "transferkind.h"
 
 #include <QAbstractEventDispatcher>
@@ -22,82 +23,11 @@
 
 namespace {
 
-// A COM number that names no device at all: a Retry that reopens the port finds nothing, and
-// finds it without reading the settings, which would cost more than the rest of an input.
-constexpr int NoDevice = 0;
-
 void check(bool condition)
 {
     if (!condition)
         std::abort();
 }
-
-// The radio's memory as the "correct reply" steps answer from it.
-std::int32_t radioWord(int w)
-{
-    return static_cast<std::int32_t>(0x5A000000u + static_cast<std::uint32_t>(w) * 0x10101u);
-}
-
-} // namespace
-
-// Reaches into the engine the way its port and timer would.
-struct TransferEngineDriver
-{
-    static void begin(TransferEngine &e, TransferKind kind)
-    {
-        e.begin(NoDevice, kind);
-        e.quietThenSend(e.m_timings.handOverUs);
-    }
-    static void arrive(TransferEngine &e, const QByteArray &bytes)
-    {
-        // As onReadyRead: only a running engine reads.
-        if (e.alive() && !bytes.isEmpty())
-            e.takeBytes(bytes);
-    }
-    static bool timerDue(TransferEngine &e) { return e.m_timer->isActive(); }
-    static void fireTimer(TransferEngine &e)
-    {
-        // A single-shot timer fires only when armed, and only once.
-        if (!e.m_timer->isActive())
-            return;
-        e.m_timer->stop();
-        e.onTimer();
-    }
-    static void portError(TransferEngine &e, int error) { e.onPortError(error); }
-    // The input is over. Whatever it left allocated (an armed timer, the buffers of a reply, the
-    // blocks in doubt) would outlive it, which the fuzzer takes for a leak and runs the input a
-    // second time to find; so every input ends holding the same: nothing.
-    static void release(TransferEngine &e)
-    {
-        e.m_timer->stop();
-        e.m_window = ReplyWindow();
-        e.m_noise = QByteArray();
-        e.m_request = QByteArray();
-        e.m_seen = QList<QByteArray>();
-        e.m_previous = {};
-        e.m_lateCopies = {};
-        e.m_samples = QList<qint64>();
-        // A stopped engine dropped its connections, and the next start would make them again.
-        e.connectPort();
-    }
-    // What a well-behaved radio would answer to the request now out, built in a buffer kept
-    // from one reply to the next.
-    static const QByteArray &correctReply(const TransferEngine &e, QByteArray &reply)
-    {
-        reply.resize(0);
-        reply.append(char(0x06));
-        if (e.m_operation == RequestOperation::Read) {
-            for (int i = 0; i < e.m_block.count; ++i) {
-                const RadioImage::WordBytes bytes
-                    = RadioImage::WordToBytes(radioWord(e.m_block.firstWord + i));
-                reply.append(reinterpret_cast<const char *>(bytes.data()), 4);
-            }
-        }
-        return reply;
-    }
-};
-
-namespace {
 
 // The blocks of one kind of transfer and the progress each reports when taken; the same for
 // every input, so made once.
@@ -263,10 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const int n = next();
             const std::size_t take = std::min<std::size_t>(std::size_t(n), size - at);
             // The engine reads the bytes at once and keeps no reference to them.
-            TransferEngineDriver::arrive(engine,
-                                         QByteArray::fromRawData(
-                                             reinterpret_cast<const char *>(data + at),
-                                             qsizetype(take)));
+            TransferEngineDriver::arrive(
+                engine, QByteArray::fromRawData(reinterpret_cast<const char *>(data + at),
+                                                qsizetype(take)));
             at += take;
             break;
         }

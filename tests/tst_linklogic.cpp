@@ -12,11 +12,15 @@
 #include "settingsstore.h"
 #include "testdata.h"
 #include "testsettings.h"
+#include "transferengine.h"
+#include "transferenginedriver.h"
 #include "transfertimings.h"
 #include "translations.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +50,7 @@ private slots:
     void readingsOfAWindow_data();
     void readingsOfAWindow();
     void aRadioThatKeepsTalkingIsCut();
+    void aLineOutOfStepIsAskedBackToWhereItAgrees();
 
     void blockPlan_data();
     void blockPlan();
@@ -314,6 +319,63 @@ void TstLinkLogic::aRadioThatKeepsTalkingIsCut()
     QVERIFY(window.overflowed());
     QCOMPARE(window.bytes().size(), ReplyWindow::MaxBytes);
     QCOMPARE(window.counted().toByteArray(), QByteArray::fromHex("0611223344"));
+}
+
+// A copy of one reply comes where the next block's answer belongs, and every answer after it
+// slips one window: block 190 takes block 158's copy, block 222 the start of block 190's reply,
+// and only the last window shows the slip (the rest of 190's reply before its 0x06). The blocks
+// asked again read otherwise than they were taken, so each block before them is asked again in
+// turn, back to one that reads as taken: no block keeps another's words.
+void TstLinkLogic::aLineOutOfStepIsAskedBackToWhereItAgrees()
+{
+    using D = TransferEngineDriver;
+    RadioImage image;
+    TransferEngine engine(image);
+    TransferTimings t;
+    t.replyTimeoutMs = 50;
+    t.quietMs = 0;
+    t.handOverUs = 0;
+    engine.setTimings(t);
+    QSignalSpy finished(&engine, &TransferEngine::finished);
+    QList<int> asked;
+    const auto next = [&] {
+        // The waits for silence run out within a reply time-out (50 ms).
+        QElapsedTimer limit;
+        limit.start();
+        while (!D::awaiting(engine) && finished.isEmpty() && limit.elapsed() < 1000)
+            D::fireTimer(engine);
+        if (D::awaiting(engine))
+            asked.append(D::asked(engine).firstWord);
+        return D::awaiting(engine);
+    };
+
+    D::begin(engine, TransferKind::SquelchRead);
+    const QByteArray reply190 = D::readReply(190, 32);
+    const QByteArray script[] = {
+        D::readReply(128, 30),
+        D::readReply(158, 32),
+        D::readReply(158, 32), // the copy, late
+        reply190.left(1 + 4 * 24),
+        reply190.mid(1 + 4 * 24) + D::readReply(222, 24) + D::readReply(246, 30),
+    };
+    for (const QByteArray &bytes : script) {
+        QVERIFY(next());
+        D::arrive(engine, bytes);
+    }
+    // From here on the radio answers each request as asked.
+    while (next()) {
+        const BlockPlan::Block block = D::asked(engine);
+        D::arrive(engine, D::readReply(block.firstWord, block.count));
+        QVERIFY(asked.size() < 40);
+    }
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(engine.succeeded());
+    for (int w = 128; w <= 275; ++w)
+        QVERIFY2(image.ReadImageWord(w) == D::radioWord(w), QByteArray::number(w));
+    QCOMPARE(asked.mid(0, 5), QList<int>({128, 158, 190, 222, 246}));
+    // Block 190 was asked again, and block 158 after it.
+    QVERIFY(asked.mid(5).contains(190));
+    QVERIFY(asked.mid(5).contains(158));
 }
 
 // ---- block plan ----

@@ -113,7 +113,8 @@ signals:
     void finished(bool success);
 
 private:
-    // The fuzz target drives reception, port errors and the timer itself, without a port.
+    // The tests and the fuzz target drive reception, port errors and the timer themselves,
+    // without a port.
     friend struct TransferEngineDriver;
 
     enum class State {
