@@ -418,7 +418,7 @@ void TstAlign::programRunGoesThroughTheSession()
              AlignRunResult::Outcome::Passed);
 
     // The run ends the transmission it keyed: the last frame is the value again, unkeyed.
-    QVERIFY(program.session().waitForLiveLink(RunLimitMs));
+    QVERIFY(waitUntil([&] { return !program.session().liveLinkBusy(); }, RunLimitMs));
     m_radio->takeWaitingInput();
     QCOMPARE(m_radio->liveFrames().last().frame, hex("54554E45 02 0000 01 28000000"));
     QCOMPARE(program.session().keyedWord(), -1);
@@ -432,7 +432,7 @@ void TstAlign::programRunGoesThroughTheSession()
     program.session().undoStack()->undo();
     QCOMPARE(program.session().word(0), 0);
     QCOMPARE(row->text()->text(), QStringLiteral("0"));
-    QVERIFY(program.session().waitForLiveLink(RunLimitMs));
+    QVERIFY(waitUntil([&] { return !program.session().liveLinkBusy(); }, RunLimitMs));
 }
 
 void TstAlign::stopPutsBackWhatItChanged()
@@ -484,7 +484,7 @@ void TstAlign::closingTheWindowPutsBackWhatItChanged()
     });
     window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
     TRY_VERIFY_WITH_TIMEOUT(!sub, RunLimitMs);
-    QVERIFY(program.session().waitForLiveLink(RunLimitMs));
+    QVERIFY(waitUntil([&] { return !program.session().liveLinkBusy(); }, RunLimitMs));
     QCOMPARE(liveFrames(), QList<QByteArray>({hex("54554E45 22 0000 01 00000000"),
                                               hex("54554E45 22 0000 01 4B000000"),
                                               hex("54554E45 02 0000 01 00000000")}));

@@ -106,7 +106,7 @@ void TstEdits::bothWindowsSendAtOnce()
     // In the same moment: a value of the tune data window and a Test of the squelch window.
     tune->row(QStringLiteral("volume.pa"))->stepUp();
     sq->CommandTest_Click(1);
-    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
     QCOMPARE(m_radio->liveFrames().size(), 2);
     QCOMPARE(m_radio->liveFrames().at(0).frame, hex("54554E450245000101000000"));
     QCOMPARE(m_radio->liveFrames().at(1).frame, hex("54554E450682000209000000"
@@ -143,7 +143,7 @@ void TstEdits::wheelOverUnfocusedControlsSendsNothing()
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(row->slider(), &wheel);
     QVERIFY(row->slider()->value() != 0);
-    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
     QCOMPARE(m_radio->liveFrames().size(), 1);
 }
 
@@ -295,7 +295,7 @@ void TstEdits::statusBarTellsTheLink()
     row->text()->selectAll();
     QTest::keyClicks(row->text(), QStringLiteral("-5"));
     QTest::keyClick(row->text(), Qt::Key_Return);
-    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
     QCOMPARE(liveText(p), text);
     QCOMPARE(row->isMarkedUnsent(), held);
     // RQ73_SHOT_DIR=folder keeps a picture of the status bar for a look by eye.
@@ -312,9 +312,10 @@ void TstEdits::statusBarTellsTheLink()
     if (held) {
         holder.close();
         p.action(QStringLiteral("MenuResend"))->trigger();
-        QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+        QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
         QVERIFY(!row->isMarkedUnsent());
-        QCOMPARE(m_radio->liveFrames().size(), 1);
+        // The radio reads the frame from the line in its own time.
+        TRY_COMPARE(m_radio->liveFrames().size(), 1);
     }
 }
 
@@ -376,7 +377,7 @@ void TstEdits::stopTransmitting()
     // Another transmit time than the window's: a frame of 3 s shows 3 s.
     TuneValueRow *row = p.window->formTune()->row(QStringLiteral("freq-adjust"));
     p.window->session().sendTuneValue(0, 2);
-    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
     QCOMPARE(liveText(p), QStringLiteral("TX 3 s  Sent: Frequency Adjust = 0"));
     QVERIFY(button->isVisible());
     QVERIFY(menu->isEnabled());
@@ -385,7 +386,7 @@ void TstEdits::stopTransmitting()
     row->text()->selectAll();
     QTest::keyClicks(row->text(), QStringLiteral("-5"));
     QTest::keyClick(row->text(), Qt::Key_Return);
-    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
     QCOMPARE(liveText(p), QStringLiteral("TX 6 s  Sent: Frequency Adjust = \u22125"));
     m_radio->clearRecords();
 
@@ -399,8 +400,8 @@ void TstEdits::stopTransmitting()
         p.window->formTune()->parentWidget()->close();
     else
         row->revertTo(0);
-    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
-    QCOMPARE(m_radio->liveFrames().size(), 1);
+    QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    TRY_COMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().frame, how == QLatin1String("revert")
                                                       ? hex("54554E450200000100000000")
                                                       : hex("54554E4502000001FBFFFFFF"));
@@ -414,7 +415,7 @@ void TstEdits::stopTransmitting()
     if (how == QLatin1String("revert")) {
         m_radio->clearRecords();
         p.action(QStringLiteral("MenuUndo"))->trigger();
-        QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+        QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
         QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E4502000001FBFFFFFF"));
         QVERIFY(!button->isVisible());
     }
@@ -434,11 +435,11 @@ void TstEdits::changedValueIsMarkedAndReverts()
     QVERIFY(!row->isMarkedChanged());
     QCOMPARE(p.window->session().undoStack()->count(), 3);
     // Undo from the Edit menu puts the step back, with its frame.
-    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
     m_radio->clearRecords();
     p.action(QStringLiteral("MenuUndo"))->trigger();
     QCOMPARE(row->text()->text(), QStringLiteral("2"));
-    QVERIFY(p.window->session().waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E450245000102000000"));
 }

@@ -287,7 +287,7 @@ void TstSession::undoAndRedo()
     for (int i = 0; i < words.size(); ++i)
         changes.append({words.at(i), values.at(i)});
     session.edit(changes, kind);
-    QVERIFY(session.waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
     QCOMPARE(m_radio->receivedBytes(), editFrames);
     QCOMPARE(session.undoStack()->count(), 1);
     QVERIFY(session.isModified());
@@ -298,7 +298,7 @@ void TstSession::undoAndRedo()
 
     m_radio->clearRecords();
     session.undoStack()->undo();
-    QVERIFY(session.waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
     QCOMPARE(m_radio->receivedBytes(), undoFrames);
     QVERIFY(session.image() == start);
     QVERIFY(!session.isModified());
@@ -307,7 +307,7 @@ void TstSession::undoAndRedo()
 
     m_radio->clearRecords();
     session.undoStack()->redo();
-    QVERIFY(session.waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
     QCOMPARE(m_radio->receivedBytes(), redoFrames);
     for (int i = 0; i < words.size(); ++i)
         QCOMPARE(session.word(words.at(i)), values.at(i));
@@ -355,7 +355,7 @@ void TstSession::liveOutcomes()
     }
     QSignalSpy reports(&session, &ImageSession::liveFrameReported);
     session.edit({{0, -5}}, ImageSession::LiveKind::TuneValue);
-    QVERIFY(session.waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
     QCOMPARE(reports.count(), 1);
     const auto report = reports.first().first().value<LiveFrameReport>();
     QCOMPARE(report.word, 0);
@@ -377,7 +377,7 @@ void TstSession::liveOutcomes()
     }
     state.ComPortNumber = SimCom;
     session.resendUnsent();
-    QVERIFY(session.waitForLiveLink(WaitMs));
+    QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
     QVERIFY(session.unsentWords().isEmpty());
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E4562000001FBFFFFFF"));

@@ -347,7 +347,7 @@ void TstSweep::tuneBoxes()
         QCOMPARE(edit->text(), QString::number(now));
     }
     QVERIFY(boxes > 80);
-    QVERIFY(form->liveSender().waitUntilIdle(10000));
+    QVERIFY(waitUntil([&] { return !form->liveSender().isBusy(); }, 10000));
 }
 
 void TstSweep::tuneFramesAfterSweep()
@@ -371,7 +371,7 @@ void TstSweep::tuneFramesAfterSweep()
         enter(row->text(), Entry::Pasted, text);
         QTest::keyClick(row->text(), Qt::Key_Enter);
     }
-    QVERIFY(form->liveSender().waitUntilIdle(10000));
+    QVERIFY(waitUntil([&] { return !form->liveSender().isBusy(); }, 10000));
 
     // Frequency -300 with the start-up transmit time of 6 s; the PA volume's number beyond any
     // int left it at 70, which sends nothing, and 1000 is its top, 100.

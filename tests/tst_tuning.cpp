@@ -98,7 +98,7 @@ struct Window
             form.reset();
             return;
         }
-        session.waitForLiveLink(WaitMs);
+        (void)waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs);
         form.reset();
     }
 

@@ -14,7 +14,6 @@
 #include "stopsignals.h"
 #include "transferrun.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -31,9 +30,20 @@ void flushErr()
 
 } // namespace
 
-AlignCommand::AlignCommand(CliArguments arguments)
-    : m_args(std::move(arguments))
+AlignCommand::AlignCommand(CliArguments arguments, QObject *parent)
+    : QObject(parent)
+    , m_args(std::move(arguments))
 {}
+
+AlignCommand::~AlignCommand() = default;
+
+void AlignCommand::finish(ExitCode code)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished(code);
+}
 
 std::optional<AlignValueInfo> AlignCommand::resolveValue(const QString &text)
 {
@@ -95,32 +105,32 @@ ExitCode AlignCommand::usageError(const QString &text) const
     return ExitCode::Usage;
 }
 
-ExitCode AlignCommand::run()
+void AlignCommand::start()
 {
-    const QStringList allowed{QStringLiteral("--meter"), QStringLiteral("--no-write"),
-                              QStringLiteral("--save"), QStringLiteral("--report"),
-                              QStringLiteral("--com"), QStringLiteral("--dut-id"),
+    const QStringList allowed{QStringLiteral("--meter"),    QStringLiteral("--no-write"),
+                              QStringLiteral("--save"),     QStringLiteral("--report"),
+                              QStringLiteral("--com"),      QStringLiteral("--dut-id"),
                               QStringLiteral("--operator"), QStringLiteral("--station")};
     if (m_args.positional.size() != 1)
-        return usageError(
+        return finish(usageError(
             QCoreApplication::translate("CliCommands", "Wrong number of arguments for \"%1\".")
-                .arg(m_args.command));
+                .arg(m_args.command)));
     for (const QString &given : std::as_const(m_args.given)) {
         if (!allowed.contains(given))
-            return usageError(QCoreApplication::translate("CliCommands",
-                                                          "The option %1 does not apply to \"%2\".")
-                                  .arg(given, m_args.command));
+            return finish(usageError(QCoreApplication::translate(
+                                         "CliCommands", "The option %1 does not apply to \"%2\".")
+                                         .arg(given, m_args.command)));
     }
     if (m_args.meter.isEmpty())
-        return usageError(tr("Give the measuring instrument with --meter, for example "
-                             "--meter tcp:192.168.1.20:5025."));
+        return finish(usageError(tr("Give the measuring instrument with --meter, for example "
+                                    "--meter tcp:192.168.1.20:5025.")));
     QString addressError;
     const std::optional<Instrument::Address> address
         = Instrument::parseAddress(m_args.meter, &addressError);
     if (!address)
-        return usageError(addressError);
+        return finish(usageError(addressError));
     if (!m_args.report.isEmpty() && !AlignReport::formatFor(m_args.report))
-        return usageError(tr("The report must be a .json, .html or .pdf file."));
+        return finish(usageError(tr("The report must be a .json, .html or .pdf file.")));
 
     QTextStream &err = Console::err();
     const QString procedurePath = m_args.positional.at(0);
@@ -129,77 +139,84 @@ ExitCode AlignCommand::run()
     if (!parsed.procedure) {
         err << procedurePath << ": " << parsed.error << '\n';
         flushErr();
-        return ExitCode::FileRejected;
+        return finish(ExitCode::FileRejected);
     }
+    m_procedure = parsed.procedure;
+    m_procedurePath = procedurePath;
 
     // From here a signal ends the command as Stop would, with the values put back.
-    StopSignals stops;
-    std::unique_ptr<Instrument> instrument = Instrument::create(*address);
-    instrument->setReplyTimeoutMs(instrumentTimeoutFromEnvironment());
-    {
-        QEventLoop loop;
-        std::optional<Instrument::Reading> failure;
-        QObject::connect(&stops, &StopSignals::stopRequested, &loop, &QEventLoop::quit);
-        QObject::connect(instrument.get(), &Instrument::opened, &loop, &QEventLoop::quit);
-        QObject::connect(instrument.get(), &Instrument::failed, &loop,
-                         [&](const Instrument::Reading &why) {
-                             failure = why;
-                             loop.quit();
-                         });
-        instrument->open();
-        loop.exec();
-        if (stops.received()) {
-            err << tr("Stopped by %1; nothing was sent to the radio.")
-                       .arg(StopSignals::name(stops.received()))
-                << '\n';
-            flushErr();
-            return static_cast<ExitCode>(stops.exitCode());
+    m_stops = std::make_unique<StopSignals>();
+    m_instrument = Instrument::create(*address);
+    m_instrument->setReplyTimeoutMs(instrumentTimeoutFromEnvironment());
+    connect(m_stops.get(), &StopSignals::stopRequested, this, [this](int signal) {
+        if (m_run) {
+            Console::err() << tr("%1 received: stopping.").arg(StopSignals::name(signal)) << '\n';
+            Console::err().flush();
+            m_run->stop();
+            return;
         }
-        if (failure) {
-            err << Instrument::faultText(failure->fault) << ' ' << instrument->description() << ": "
-                << failure->detail << '\n'
-                << tr("Nothing was sent to the radio.") << '\n';
-            flushErr();
-            return ExitCode::InstrumentFault;
-        }
-    }
+        m_instrument->close();
+        Console::err()
+            << tr("Stopped by %1; nothing was sent to the radio.").arg(StopSignals::name(signal))
+            << '\n';
+        flushErr();
+        finish(static_cast<ExitCode>(m_stops->exitCode()));
+    });
+    connect(m_instrument.get(), &Instrument::opened, this, &AlignCommand::onInstrumentOpened);
+    connect(m_instrument.get(), &Instrument::failed, this,
+            [this](const Instrument::Reading &failure) {
+                if (m_run || m_finished)
+                    return;
+                Console::err() << Instrument::faultText(failure.fault) << ' '
+                               << m_instrument->description() << ": " << failure.detail << '\n'
+                               << tr("Nothing was sent to the radio.") << '\n';
+                flushErr();
+                finish(ExitCode::InstrumentFault);
+            });
+    m_instrument->open();
+}
 
-    RadioImage image;
+void AlignCommand::onInstrumentOpened()
+{
+    if (m_run || m_finished)
+        return;
     const int com = m_args.comPort ? *m_args.comPort : SettingsStore::storedComPort();
-    LinkAlignRadio radio(image, com);
-    radio.setTimings(TransferRun::timingsFromEnvironment());
-    radio.setBackup(BackupStore::defaultFolder(), DefaultTxTimeIndex);
+    m_radio = std::make_unique<LinkAlignRadio>(m_image, com);
+    m_radio->setTimings(TransferRun::timingsFromEnvironment());
+    m_radio->setBackup(BackupStore::defaultFolder(), DefaultTxTimeIndex);
     AlignRun::Options options;
     options.writeAtEnd = !m_args.noWrite;
-    options.procedureFile = QFileInfo(procedurePath).absoluteFilePath();
+    options.procedureFile = QFileInfo(m_procedurePath).absoluteFilePath();
     options.dutId = m_args.dutId;
     options.operatorName = m_args.operatorName;
     options.station = m_args.station;
-    AlignRun run(*parsed.procedure, radio, *instrument, options);
-    QObject::connect(&run, &AlignRun::message, &run, [&err](const QString &line) {
-        err << line << '\n';
-        err.flush();
+    m_run = std::make_unique<AlignRun>(*m_procedure, *m_radio, *m_instrument, options);
+    connect(m_run.get(), &AlignRun::message, this, [](const QString &line) {
+        Console::err() << line << '\n';
+        Console::err().flush();
     });
-    QEventLoop loop;
-    QObject::connect(&run, &AlignRun::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&stops, &StopSignals::stopRequested, &run, [&run, &err](int signal) {
-        err << tr("%1 received: stopping.").arg(StopSignals::name(signal)) << '\n';
-        err.flush();
-        run.stop();
+    // Reported from the event loop, once the run has let go of its signal.
+    connect(m_run.get(), &AlignRun::finished, this, [this] {
+        QMetaObject::invokeMethod(this, &AlignCommand::onRunFinished, Qt::QueuedConnection);
     });
-    run.start();
-    if (run.isRunning())
-        loop.exec();
-    instrument->close();
+    m_run->start();
+    if (!m_run->isRunning())
+        QMetaObject::invokeMethod(this, &AlignCommand::onRunFinished, Qt::QueuedConnection);
+}
 
-    const AlignRunResult &result = run.result();
+void AlignCommand::onRunFinished()
+{
+    if (m_finished)
+        return;
+    m_instrument->close();
+    QTextStream &err = Console::err();
+    const AlignRunResult &result = m_run->result();
     QTextStream &out = Console::out();
     for (const AlignStepResult &s : result.steps) {
         out << s.step.value.name << '\t' << s.oldValue << " -> " << s.newValue << '\t'
             << AlignStepResult::outcomeKey(s.outcome) << '\n';
     }
     out.flush();
-
     ExitCode code = ExitCode::Success;
     switch (result.outcome) {
     case AlignRunResult::Outcome::Running:
@@ -221,8 +238,8 @@ ExitCode AlignCommand::run()
         break;
     }
     // A signal's code wins, so a script tells an interrupted run from one that ended by itself.
-    if (stops.received())
-        code = static_cast<ExitCode>(stops.exitCode());
+    if (m_stops->received())
+        code = static_cast<ExitCode>(m_stops->exitCode());
     if (code == ExitCode::Success)
         err << (result.written ? tr("Every step passed; the tune data were written to the radio.")
                                : tr("Every step passed; nothing was written to the radio."))
@@ -233,7 +250,7 @@ ExitCode AlignCommand::run()
     const bool wasRead = !result.steps.isEmpty()
                          && result.steps.first().outcome != AlignStepResult::Outcome::Skipped;
     if (!m_args.save.isEmpty() && wasRead) {
-        const DataFileResult saved = WriteToFile(m_args.save, image, DefaultTxTimeIndex);
+        const DataFileResult saved = WriteToFile(m_args.save, m_image, DefaultTxTimeIndex);
         if (!saved.ok()) {
             err << CliMessages::dataFileProblem(saved, m_args.save, true) << '\n';
             flushErr();
@@ -250,5 +267,5 @@ ExitCode AlignCommand::run()
                 code = ExitCode::FileRejected;
         }
     }
-    return code;
+    finish(code);
 }

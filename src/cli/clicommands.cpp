@@ -1,6 +1,7 @@
 #include "clicommands.h"
 
 #include "aligncommand.h"
+#include "appstate.h"
 #include "imagesession.h"
 
 #include "backupstore.h"
@@ -22,7 +23,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -232,9 +232,20 @@ const QList<CliCommands::CommandHelp> &CliCommands::commandHelps()
     return helps;
 }
 
-CliCommands::CliCommands(CliArguments arguments)
-    : m_args(std::move(arguments))
+CliCommands::CliCommands(CliArguments arguments, QObject *parent)
+    : QObject(parent)
+    , m_args(std::move(arguments))
 {}
+
+CliCommands::~CliCommands() = default;
+
+void CliCommands::finish(ExitCode code)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished(code);
+}
 
 QString CliCommands::usage()
 {
@@ -294,34 +305,35 @@ QString CliCommands::usage()
         "129, 130, 143 align: ended by SIGHUP, SIGINT or SIGTERM.\n");
 }
 
-ExitCode CliCommands::run()
+void CliCommands::start()
 {
     if (!m_args.error.isEmpty())
-        return usageError(m_args.error);
+        return finish(usageError(m_args.error));
     const QString &c = m_args.command;
     if (c == QLatin1String("help")) {
         if (m_args.positional.size() > 1)
-            return usageError(tr("Wrong number of arguments for \"%1\".").arg(c));
+            return finish(usageError(tr("Wrong number of arguments for \"%1\".").arg(c)));
         for (const QString &given : std::as_const(m_args.given)) {
             if (given != QLatin1String("--help"))
-                return usageError(tr("The option %1 does not apply to \"%2\".").arg(given, c));
+                return finish(
+                    usageError(tr("The option %1 does not apply to \"%2\".").arg(given, c)));
         }
         if (m_args.positional.isEmpty())
-            return printHelp(m_args.help ? c : QString());
-        return printHelp(m_args.positional.first());
+            return finish(printHelp(m_args.help ? c : QString()));
+        return finish(printHelp(m_args.positional.first()));
     }
     if (m_args.help)
-        return printHelp(c);
+        return finish(printHelp(c));
     if (m_args.version) {
         Console::out() << "rq73tune-cli " << QCoreApplication::applicationVersion() << '\n';
         Console::out().flush();
-        return ExitCode::Success;
+        return finish(ExitCode::Success);
     }
 
     if (c.isEmpty())
-        return usageError(tr("No command given."));
+        return finish(usageError(tr("No command given.")));
     if (c == QLatin1String("ports"))
-        return ports();
+        return finish(ports());
     if (c == QLatin1String("read"))
         return read();
     if (c == QLatin1String("write"))
@@ -333,12 +345,15 @@ ExitCode CliCommands::run()
     if (c == QLatin1String("set"))
         return set();
     if (c == QLatin1String("diff"))
-        return diff();
+        return finish(diff());
     if (c == QLatin1String("show"))
-        return show();
-    if (c == QLatin1String("align"))
-        return AlignCommand(m_args).run();
-    return usageError(unknownCommand(c));
+        return finish(show());
+    if (c == QLatin1String("align")) {
+        m_align = std::make_unique<AlignCommand>(m_args);
+        connect(m_align.get(), &AlignCommand::finished, this, &CliCommands::finish);
+        return m_align->start();
+    }
+    return finish(usageError(unknownCommand(c)));
 }
 
 QString CliCommands::unknownCommand(const QString &command)
@@ -436,10 +451,12 @@ ExitCode CliCommands::save(const QString &path, const RadioImage &image,
     return ExitCode::FileRejected;
 }
 
-ExitCode CliCommands::transfer(RadioImage &image, TransferKind kind) const
+void CliCommands::transfer(RadioImage &image, TransferKind kind, std::function<void(ExitCode)> then)
 {
-    TransferRun run(image, comPort(), m_args.retries);
-    return run.run(kind);
+    // The run before is done: it said so from the event loop.
+    m_run = std::make_unique<TransferRun>(image, comPort(), m_args.retries);
+    connect(m_run.get(), &TransferRun::finished, this, std::move(then));
+    m_run->start(kind);
 }
 
 // ---- ports ----
@@ -499,24 +516,24 @@ ExitCode CliCommands::checkPorts()
 
 // ---- whole transfers ----
 
-ExitCode CliCommands::read()
+void CliCommands::read()
 {
     if (!accept(1, {QStringLiteral("--com"), QStringLiteral("--retries"), QStringLiteral("--force"),
                     QStringLiteral("--no-backup")}))
-        return usageError(m_usageError);
+        return finish(usageError(m_usageError));
     const QString path = m_args.positional.at(0);
 
     // A data file already there may hold the only copy of another radio's calibration: it is
     // replaced only when the command says so. It then keeps what no transfer brings back (the
     // squelch reference pairs, the words beyond the transfer, the transmit time); anything else
     // in its place is never overwritten.
-    RadioImage image;
-    std::int32_t tuneTxTime = TxTime::StartUpIndex;
+    m_tuneTxTime = TxTime::StartUpIndex;
     if (QFileInfo::exists(path)) {
-        if (const ExitCode loaded = load(path, image, tuneTxTime); loaded != ExitCode::Success) {
+        if (const ExitCode loaded = load(path, m_image, m_tuneTxTime);
+            loaded != ExitCode::Success) {
             Console::err() << tr("The file was left as it is; nothing was read.") << '\n';
             flushErr();
-            return loaded;
+            return finish(loaded);
         }
         if (!m_args.force) {
             Console::err() << tr("%1 is already there; nothing was read. Give --force to replace "
@@ -524,74 +541,85 @@ ExitCode CliCommands::read()
                                   .arg(QDir::toNativeSeparators(path))
                            << '\n';
             flushErr();
-            return ExitCode::NoAnswer;
+            return finish(ExitCode::NoAnswer);
         }
     }
-    if (const ExitCode moved = transfer(image, TransferKind::FullRead); moved != ExitCode::Success)
-        return moved;
-    // A copy in the backup folder, as a read in the window keeps: the radio's data outlives a
-    // file that is later written over.
-    if (!m_args.noBackup) {
-        const BackupStore::SaveResult kept = ImageSession::keepBackup(
-            image, tuneTxTime, BackupStore::kindOf(TransferKind::FullRead));
-        if (kept.ok())
-            Console::err() << tr("The radio's data is also kept in the backup %1.")
-                                  .arg(QDir::toNativeSeparators(kept.path))
-                           << '\n';
-        else
-            Console::err() << tr("The radio's data could not be kept in the backups folder (%1).")
-                                  .arg(kept.errorText)
-                           << '\n';
-        flushErr();
-    }
-    return save(path, image, tuneTxTime);
+    transfer(m_image, TransferKind::FullRead,
+             [this, path](ExitCode moved) {
+                 if (moved != ExitCode::Success)
+                     return finish(moved);
+                 // A copy in the backup folder, as a read in the window keeps: the radio's data
+                 // outlives a file that is later written over.
+                 if (!m_args.noBackup) {
+                     const BackupStore::SaveResult kept = ImageSession::keepBackup(
+                         m_image, m_tuneTxTime, BackupStore::kindOf(TransferKind::FullRead));
+                     if (kept.ok())
+                         Console::err() << tr("The radio's data is also kept in the backup %1.")
+                                               .arg(QDir::toNativeSeparators(kept.path))
+                                        << '\n';
+                     else
+                         Console::err()
+                             << tr("The radio's data could not be kept in the backups folder (%1).")
+                                    .arg(kept.errorText)
+                             << '\n';
+                     flushErr();
+                 }
+                 finish(save(path, m_image, m_tuneTxTime));
+             });
 }
 
-ExitCode CliCommands::write()
+void CliCommands::write()
 {
     if (!accept(1, {QStringLiteral("--com"), QStringLiteral("--retries"),
                     QStringLiteral("--direct"), QStringLiteral("--yes")}))
-        return usageError(m_usageError);
+        return finish(usageError(m_usageError));
     if (m_args.direct && m_args.yes)
-        return usageError(tr("--direct writes without a question; --yes answers it. Give one."));
-    RadioImage image;
-    std::int32_t tuneTxTime = TxTime::StartUpIndex;
-    if (const ExitCode loaded = load(m_args.positional.at(0), image, tuneTxTime);
+        return finish(
+            usageError(tr("--direct writes without a question; --yes answers it. Give one.")));
+    m_tuneTxTime = TxTime::StartUpIndex;
+    if (const ExitCode loaded = load(m_args.positional.at(0), m_image, m_tuneTxTime);
         loaded != ExitCode::Success)
-        return loaded;
+        return finish(loaded);
     if (m_args.direct)
-        return transfer(image, TransferKind::FullWrite);
+        return transfer(m_image, TransferKind::FullWrite, [this](ExitCode c) { finish(c); });
     // Nobody could answer the question: a script says which write it wants.
     if (!m_args.yes && !Console::isTerminal(Console::Stream::In))
-        return usageError(tr("The input is not a terminal, so nobody can answer the question "
-                             "before the write: give --yes to write after the list of changes, or "
-                             "--direct to write without reading the radio first. Nothing was "
-                             "read or written."));
-    return safeWrite(image, tuneTxTime);
+        return finish(
+            usageError(tr("The input is not a terminal, so nobody can answer the question "
+                          "before the write: give --yes to write after the list of changes, or "
+                          "--direct to write without reading the radio first. Nothing was "
+                          "read or written.")));
+    safeWrite();
 }
 
-ExitCode CliCommands::safeWrite(const RadioImage &image, std::int32_t tuneTxTime)
+void CliCommands::safeWrite()
+{
+    // The radio as it is now, kept before anything of it is replaced.
+    transfer(m_radio, TransferKind::FullRead, [this](ExitCode moved) {
+        if (moved != ExitCode::Success)
+            return finish(moved);
+        safeWriteAsked();
+    });
+}
+
+void CliCommands::safeWriteAsked()
 {
     QTextStream &err = Console::err();
-    // The radio as it is now, kept before anything of it is replaced.
-    RadioImage radio;
-    if (const ExitCode moved = transfer(radio, TransferKind::FullRead); moved != ExitCode::Success)
-        return moved;
     const BackupStore::SaveResult kept
-        = ImageSession::keepBackup(radio, tuneTxTime, BackupStore::Kind::BeforeWrite);
+        = ImageSession::keepBackup(m_radio, m_tuneTxTime, BackupStore::Kind::BeforeWrite);
     if (!kept.ok()) {
         err << tr("Nothing was written: the radio's data could not be kept in the backups "
                   "folder (%1).")
                    .arg(kept.errorText)
             << '\n';
         flushErr();
-        return ExitCode::FileRejected;
+        return finish(ExitCode::FileRejected);
     }
-    const QString keptNote = tr("The radio's data before the write is in the backup %1.")
-                                 .arg(QDir::toNativeSeparators(kept.path));
+    m_keptNote = tr("The radio's data before the write is in the backup %1.")
+                     .arg(QDir::toNativeSeparators(kept.path));
 
     const QList<ImageCompare::Difference> changes
-        = ImageSession::writeChanges(radio, image, TransferKind::FullWrite);
+        = ImageSession::writeChanges(m_radio, m_image, TransferKind::FullWrite);
     for (const ImageCompare::Difference &c : changes) {
         Console::out() << wordLabel(NamedWord::forWord(c.word)) << ": " << tr("radio") << ' '
                        << c.before << " -> " << tr("file") << ' ' << c.after;
@@ -618,28 +646,37 @@ ExitCode CliCommands::safeWrite(const RadioImage &image, std::int32_t tuneTxTime
             && answer != tr("yes")) {
             err << tr("Nothing was written.") << '\n';
             flushErr();
-            return ExitCode::Success;
+            return finish(ExitCode::Success);
         }
     }
 
-    RadioImage toWrite = image;
-    if (const ExitCode written = transfer(toWrite, TransferKind::FullWrite);
-        written != ExitCode::Success) {
-        err << keptNote << '\n';
-        flushErr();
-        return written;
-    }
-    RadioImage after;
-    if (const ExitCode moved = transfer(after, TransferKind::FullRead);
-        moved != ExitCode::Success) {
-        err << tr("Written, but the read back did not complete, so the write is not checked.")
-            << '\n'
-            << keptNote << '\n';
-        flushErr();
-        return moved;
-    }
+    m_after = m_image;
+    transfer(m_after, TransferKind::FullWrite, [this](ExitCode written) {
+        if (written != ExitCode::Success) {
+            Console::err() << m_keptNote << '\n';
+            flushErr();
+            return finish(written);
+        }
+        m_after = RadioImage();
+        transfer(m_after, TransferKind::FullRead, [this](ExitCode moved) {
+            if (moved != ExitCode::Success) {
+                Console::err() << tr("Written, but the read back did not complete, so the write "
+                                     "is not checked.")
+                               << '\n'
+                               << m_keptNote << '\n';
+                flushErr();
+                return finish(moved);
+            }
+            safeWriteCheck();
+        });
+    });
+}
+
+void CliCommands::safeWriteCheck()
+{
+    QTextStream &err = Console::err();
     const QList<ImageCompare::Difference> left
-        = ImageSession::writeChanges(after, image, TransferKind::FullWrite);
+        = ImageSession::writeChanges(m_after, m_image, TransferKind::FullWrite);
     for (const ImageCompare::Difference &c : left)
         Console::out() << wordLabel(NamedWord::forWord(c.word)) << ": " << tr("file") << ' '
                        << c.after << ", " << tr("radio") << ' ' << c.before << '\n';
@@ -648,122 +685,127 @@ ExitCode CliCommands::safeWrite(const RadioImage &image, std::int32_t tuneTxTime
         err << tr("Written, but the radio differs from the data in %n value(s).", nullptr,
                   int(left.size()))
             << '\n'
-            << keptNote << '\n';
+            << m_keptNote << '\n';
         flushErr();
-        return ExitCode::Differs;
+        return finish(ExitCode::Differs);
     }
     err << tr("Written and checked: the radio holds every value of this write.") << '\n'
-        << keptNote << '\n';
+        << m_keptNote << '\n';
     flushErr();
-    return ExitCode::Success;
+    finish(ExitCode::Success);
 }
 
-ExitCode CliCommands::verify()
+void CliCommands::verify()
 {
     if (!accept(1, {QStringLiteral("--com"), QStringLiteral("--retries")}))
-        return usageError(m_usageError);
-    RadioImage file;
-    std::int32_t tuneTxTime = TxTime::StartUpIndex;
-    if (const ExitCode loaded = load(m_args.positional.at(0), file, tuneTxTime);
+        return finish(usageError(m_usageError));
+    m_tuneTxTime = TxTime::StartUpIndex;
+    if (const ExitCode loaded = load(m_args.positional.at(0), m_image, m_tuneTxTime);
         loaded != ExitCode::Success)
-        return loaded;
-    RadioImage radio;
-    if (const ExitCode moved = transfer(radio, TransferKind::FullRead); moved != ExitCode::Success)
-        return moved;
-
-    const QList<ImageCompare::Difference> differences
-        = ImageSession::differencesFromRadio(file, radio);
-    const int differing = int(differences.size());
-    for (const ImageCompare::Difference &d : differences) {
-        Console::out() << wordLabel(NamedWord::forWord(d.word)) << ": " << tr("file") << ' '
-                       << d.before << ", " << tr("radio") << ' ' << d.after << '\n';
-    }
-    Console::out().flush();
-    if (differing == 0) {
-        Console::err() << tr("The radio holds the same data as the file.") << '\n';
+        return finish(loaded);
+    transfer(m_radio, TransferKind::FullRead, [this](ExitCode moved) {
+        if (moved != ExitCode::Success)
+            return finish(moved);
+        const QList<ImageCompare::Difference> differences
+            = ImageSession::differencesFromRadio(m_image, m_radio);
+        const int differing = int(differences.size());
+        for (const ImageCompare::Difference &d : differences) {
+            Console::out() << wordLabel(NamedWord::forWord(d.word)) << ": " << tr("file") << ' '
+                           << d.before << ", " << tr("radio") << ' ' << d.after << '\n';
+        }
+        Console::out().flush();
+        if (differing == 0) {
+            Console::err() << tr("The radio holds the same data as the file.") << '\n';
+            flushErr();
+            return finish(ExitCode::Success);
+        }
+        Console::err() << tr("The radio differs from the file in %n value(s).", nullptr, differing)
+                       << '\n';
         flushErr();
-        return ExitCode::Success;
-    }
-    Console::err() << tr("The radio differs from the file in %n value(s).", nullptr, differing)
-                   << '\n';
-    flushErr();
-    return ExitCode::Differs;
+        finish(ExitCode::Differs);
+    });
 }
 
 // ---- single values ----
 
-ExitCode CliCommands::get()
+void CliCommands::get()
 {
     const QStringList options
         = m_args.radio ? QStringList{QStringLiteral("--radio"), QStringLiteral("--com"),
                                      QStringLiteral("--retries")}
                        : QStringList{QStringLiteral("--file")};
     if (m_args.radio == !m_args.file.isEmpty())
-        return usageError(tr("Give either a data file with --file or --radio."));
+        return finish(usageError(tr("Give either a data file with --file or --radio.")));
     if (!accept(1, options))
-        return usageError(m_usageError);
+        return finish(usageError(m_usageError));
     const std::optional<NamedWord> named = resolveName(m_args.positional.at(0));
     if (!named)
-        return usageError(m_usageError);
+        return finish(usageError(m_usageError));
 
-    RadioImage image;
-    std::int32_t tuneTxTime = TxTime::StartUpIndex;
-    if (m_args.radio) {
-        const bool transferred = named->kind == NamedWord::Kind::Tune
-                                 || (named->kind == NamedWord::Kind::Squelch
-                                     && named->word <= ImageMap::LastTransferredWord);
-        if (!transferred)
-            return usageError(tr("The radio does not report %1: it is kept in data files only.")
-                                  .arg(named->name));
-        const TransferKind kind = named->kind == NamedWord::Kind::Squelch
-                                      ? TransferKind::SquelchRead
-                                      : TransferKind::FullRead;
-        if (const ExitCode moved = transfer(image, kind); moved != ExitCode::Success)
-            return moved;
-    } else if (const ExitCode loaded = load(m_args.file, image, tuneTxTime);
-               loaded != ExitCode::Success) {
-        return loaded;
+    m_tuneTxTime = TxTime::StartUpIndex;
+    const auto print = [this, named] {
+        if (named->kind == NamedWord::Kind::TxTime)
+            Console::out() << TxTime::seconds(m_tuneTxTime) << '\n';
+        else
+            Console::out() << m_image.ReadImageWord(named->word) << '\n';
+        Console::out().flush();
+        finish(ExitCode::Success);
+    };
+    if (!m_args.radio) {
+        if (const ExitCode loaded = load(m_args.file, m_image, m_tuneTxTime);
+            loaded != ExitCode::Success)
+            return finish(loaded);
+        return print();
     }
-
-    if (named->kind == NamedWord::Kind::TxTime)
-        Console::out() << TxTime::seconds(tuneTxTime) << '\n';
-    else
-        Console::out() << image.ReadImageWord(named->word) << '\n';
-    Console::out().flush();
-    return ExitCode::Success;
+    const bool transferred = named->kind == NamedWord::Kind::Tune
+                             || (named->kind == NamedWord::Kind::Squelch
+                                 && named->word <= ImageMap::LastTransferredWord);
+    if (!transferred)
+        return finish(usageError(
+            tr("The radio does not report %1: it is kept in data files only.").arg(named->name)));
+    const TransferKind kind = named->kind == NamedWord::Kind::Squelch ? TransferKind::SquelchRead
+                                                                      : TransferKind::FullRead;
+    transfer(m_image, kind, [this, print](ExitCode moved) {
+        if (moved != ExitCode::Success)
+            return finish(moved);
+        print();
+    });
 }
 
-ExitCode CliCommands::set()
+void CliCommands::set()
 {
     if (!accept(2, {QStringLiteral("--file"), QStringLiteral("--radio"), QStringLiteral("--tx"),
                     QStringLiteral("--com")}))
-        return usageError(m_usageError);
+        return finish(usageError(m_usageError));
     if (!m_args.radio && m_args.file.isEmpty())
-        return usageError(tr("Give a data file with --file, the radio with --radio, or both."));
+        return finish(
+            usageError(tr("Give a data file with --file, the radio with --radio, or both.")));
     const std::optional<NamedWord> named = resolveName(m_args.positional.at(0));
     if (!named)
-        return usageError(m_usageError);
+        return finish(usageError(m_usageError));
     const QString typed = m_args.positional.at(1);
     bool isNumber = false;
     const qlonglong number = typed.trimmed().toLongLong(&isNumber);
     if (!isNumber)
-        return usageError(tr("\"%1\" is not a whole number.").arg(typed));
+        return finish(usageError(tr("\"%1\" is not a whole number.").arg(typed)));
 
     if (m_args.radio) {
         switch (named->kind) {
         case NamedWord::Kind::TxTime:
-            return usageError(tr("The transmit time is kept in the data file; it is never sent "
-                                 "to the radio. Use --tx to choose it for one value."));
+            return finish(
+                usageError(tr("The transmit time is kept in the data file; it is never sent "
+                              "to the radio. Use --tx to choose it for one value.")));
         case NamedWord::Kind::Raw:
-            return usageError(tr("%1 is not a tune value; the tune windows never send it to the "
-                                 "radio.")
-                                  .arg(named->name));
+            return finish(
+                usageError(tr("%1 is not a tune value; the tune windows never send it to the "
+                              "radio.")
+                               .arg(named->name)));
         case NamedWord::Kind::Squelch:
             // A Test frame carries the pair; the other half has to come from somewhere.
             if (m_args.file.isEmpty())
-                return usageError(tr("A squelch value goes to the radio together with the "
-                                     "other value of its row; give the data file that holds "
-                                     "them with --file."));
+                return finish(usageError(tr("A squelch value goes to the radio together with the "
+                                            "other value of its row; give the data file that holds "
+                                            "them with --file.")));
             break;
         case NamedWord::Kind::Tune:
             break;
@@ -781,55 +823,56 @@ ExitCode CliCommands::set()
                               .arg(range.high)
                        << '\n';
         flushErr();
-        return ExitCode::OutOfRange;
+        return finish(ExitCode::OutOfRange);
     }
     const auto value = static_cast<std::int32_t>(number);
 
-    RadioImage image;
-    std::int32_t tuneTxTime = TxTime::StartUpIndex;
+    m_tuneTxTime = TxTime::StartUpIndex;
     if (!m_args.file.isEmpty()) {
-        if (const ExitCode loaded = load(m_args.file, image, tuneTxTime);
+        if (const ExitCode loaded = load(m_args.file, m_image, m_tuneTxTime);
             loaded != ExitCode::Success)
-            return loaded;
+            return finish(loaded);
     }
 
     if (named->kind == NamedWord::Kind::TxTime)
-        tuneTxTime = value - 1;
+        m_tuneTxTime = value - 1;
     else
-        image.WriteImageWord(named->word, value);
+        m_image.WriteImageWord(named->word, value);
 
     // With both, the file changes only once the radio has the value: a file that says what the
     // radio does not hold would be believed later.
-    if (m_args.radio) {
-        // The window sends with the item its list shows: the file's transmit time, or the one it
-        // starts with.
-        const int index = m_args.txSeconds ? *m_args.txSeconds - 1 : TxTime::item(tuneTxTime);
-        if (const ExitCode sent = sendLive(*named, image, index, value);
-            sent != ExitCode::Success) {
-            if (!m_args.file.isEmpty()) {
-                Console::err()
-                    << tr("%1 was left as it is.").arg(QDir::toNativeSeparators(m_args.file))
-                    << '\n';
-                flushErr();
+    const auto store = [this] {
+        if (!m_args.file.isEmpty()) {
+            if (const ExitCode saved = save(m_args.file, m_image, m_tuneTxTime);
+                saved != ExitCode::Success) {
+                if (m_args.radio) {
+                    Console::err() << tr("The radio has the new value; the file does not.") << '\n';
+                    flushErr();
+                }
+                return finish(saved);
             }
-            return sent;
         }
-    }
-    if (!m_args.file.isEmpty()) {
-        if (const ExitCode saved = save(m_args.file, image, tuneTxTime);
-            saved != ExitCode::Success) {
-            if (m_args.radio) {
-                Console::err() << tr("The radio has the new value; the file does not.") << '\n';
-                flushErr();
-            }
-            return saved;
+        finish(ExitCode::Success);
+    };
+    if (!m_args.radio)
+        return store();
+    // The window sends with the item its list shows: the file's transmit time, or the one it
+    // starts with.
+    const int index = m_args.txSeconds ? *m_args.txSeconds - 1 : TxTime::item(m_tuneTxTime);
+    sendLive(*named, index, value, [this, store](ExitCode sent) {
+        if (sent == ExitCode::Success)
+            return store();
+        if (!m_args.file.isEmpty()) {
+            Console::err() << tr("%1 was left as it is.").arg(QDir::toNativeSeparators(m_args.file))
+                           << '\n';
+            flushErr();
         }
-    }
-    return ExitCode::Success;
+        finish(sent);
+    });
 }
 
-ExitCode CliCommands::sendLive(const NamedWord &named, const RadioImage &image, int txTimeIndex,
-                               std::int32_t value) const
+void CliCommands::sendLive(const NamedWord &named, int txTimeIndex, std::int32_t value,
+                           std::function<void(ExitCode)> then)
 {
     const int com = comPort();
     // The live link drops a frame silently when the port cannot be opened; a script has to know.
@@ -840,49 +883,60 @@ ExitCode CliCommands::sendLive(const NamedWord &named, const RadioImage &image, 
             Console::err() << PortDoctor::explain(opened) << '\n'
                            << tr("Nothing was sent to the radio.") << '\n';
             flushErr();
-            return ExitCode::PortFailed;
+            return then(ExitCode::PortFailed);
         }
     }
 
     // The same live link and frames as the windows, on an image of the command's own.
-    AppState state;
-    state.ComPortNumber = com;
-    ImageSession session(state);
-    session.startWith(image, txTimeIndex);
-    bool drained = false;
-    int keyed = 0;
-    QObject::connect(&session, &ImageSession::liveFrameFinished, &session,
-                     [&](int, LiveFrameOutcome outcome) {
-                         drained = outcome == LiveFrameOutcome::Sent;
-                         // The frame's own command byte is what the radio acts on.
-                         keyed = LiveTune::keyedSeconds(session.liveLink().finishedFrame());
-                     });
-    QEventLoop loop;
-    QObject::connect(&session.liveLink(), &LiveTuneSender::idle, &loop, &QEventLoop::quit);
+    m_liveState = std::make_unique<AppState>();
+    m_liveState->ComPortNumber = com;
+    m_liveSession = std::make_unique<ImageSession>(*m_liveState);
+    ImageSession &session = *m_liveSession;
+    session.startWith(m_image, txTimeIndex);
+    struct Sent
+    {
+        bool drained = false;
+        int keyed = 0;
+    };
+    const auto sent = std::make_shared<Sent>();
+    connect(&session, &ImageSession::liveFrameFinished, this,
+            [this, sent](int, LiveFrameOutcome outcome) {
+                sent->drained = outcome == LiveFrameOutcome::Sent;
+                // The frame's own command byte is what the radio acts on.
+                sent->keyed = LiveTune::keyedSeconds(m_liveSession->liveLink().finishedFrame());
+            });
+    const QString name = named.name;
+    const auto report = [this, sent, name, value, com, then] {
+        if (sent->drained) {
+            if (sent->keyed > 0)
+                Console::out() << tr("Sent %1 = %2 to the radio; the transmitter was keyed for "
+                                     "%3 s.")
+                                      .arg(name)
+                                      .arg(value)
+                                      .arg(sent->keyed)
+                               << '\n';
+            else
+                Console::out() << tr("Sent %1 = %2 to the radio; the transmitter was not keyed.")
+                                      .arg(name)
+                                      .arg(value)
+                               << '\n';
+            Console::out().flush();
+            return then(ExitCode::Success);
+        }
+        Console::err() << tr("The frame did not leave the port %1.").arg(portDeviceName(com))
+                       << '\n';
+        flushErr();
+        then(ExitCode::PortFailed);
+    };
+    // Reported from the event loop, once the live link has let go of its signal.
+    connect(&session.liveLink(), &LiveTuneSender::idle, this,
+            [this, report] { QMetaObject::invokeMethod(this, report, Qt::QueuedConnection); });
     if (named.kind == NamedWord::Kind::Squelch)
         session.sendSquelchTest(SquelchTable::boxWord(named.box - named.box % 2));
     else
         session.sendTuneValue(named.word);
-    if (session.liveLinkBusy())
-        loop.exec();
-    if (drained) {
-        if (keyed > 0)
-            Console::out() << tr("Sent %1 = %2 to the radio; the transmitter was keyed for %3 s.")
-                                  .arg(named.name)
-                                  .arg(value)
-                                  .arg(keyed)
-                           << '\n';
-        else
-            Console::out() << tr("Sent %1 = %2 to the radio; the transmitter was not keyed.")
-                                  .arg(named.name)
-                                  .arg(value)
-                           << '\n';
-        Console::out().flush();
-        return ExitCode::Success;
-    }
-    Console::err() << tr("The frame did not leave the port %1.").arg(portDeviceName(com)) << '\n';
-    flushErr();
-    return ExitCode::PortFailed;
+    if (!session.liveLinkBusy())
+        QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
 }
 
 // ---- files ----

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -33,6 +34,15 @@ int main(int argc, char *argv[])
     Translations translations;
     translations.apply(english);
 
+    // The program's one event loop runs every command; a command that needs none ends before
+    // the loop has anything else to do.
     CliCommands commands(CliArguments::parse(QCoreApplication::arguments().mid(1)));
-    return toInt(commands.run());
+    int code = 0;
+    QObject::connect(&commands, &CliCommands::finished, app.get(), [&code](ExitCode c) {
+        code = toInt(c);
+        QCoreApplication::exit(code);
+    });
+    QTimer::singleShot(0, &commands, &CliCommands::start);
+    QCoreApplication::exec();
+    return code;
 }

@@ -8,7 +8,6 @@
 #include "progressreport.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 TransferRun::TransferRun(RadioImage &image, int comPortNumber, std::optional<int> retries,
                          QObject *parent)
@@ -16,8 +15,7 @@ TransferRun::TransferRun(RadioImage &image, int comPortNumber, std::optional<int
     , m_image(image)
     , m_comPortNumber(comPortNumber)
     , m_retriesLeft(retries)
-{
-}
+{}
 
 TransferTimings TransferRun::timingsFromEnvironment()
 {
@@ -42,32 +40,40 @@ TransferTimings TransferRun::timingsFromEnvironment()
     return timings;
 }
 
-ExitCode TransferRun::run(TransferKind kind)
-{
-    const bool isRead = isReadTransfer(kind);
-    ProgressReport progress(Console::isTerminal(Console::Stream::Err));
-    TransferJob job(kind, m_comPortNumber, m_image);
-    job.setTimings(timingsFromEnvironment());
-    job.setPrompter(this);
-    connect(&job, &TransferJob::progress, this,
-            [&progress](double fraction) { progress.update(fraction); });
+TransferRun::~TransferRun() = default;
 
-    QEventLoop loop;
-    connect(&job, &TransferJob::finished, &loop, &QEventLoop::quit);
-    job.start();
-    if (job.state() != TransferJob::State::Finished)
-        loop.exec();
-    const TransferResult &result = job.result();
+void TransferRun::start(TransferKind kind)
+{
+    m_kind = kind;
+    m_progress = std::make_unique<ProgressReport>(Console::isTerminal(Console::Stream::Err));
+    m_job = std::make_unique<TransferJob>(kind, m_comPortNumber, m_image);
+    m_job->setTimings(timingsFromEnvironment());
+    m_job->setPrompter(this);
+    connect(m_job.get(), &TransferJob::progress, this,
+            [this](double fraction) { m_progress->update(fraction); });
+    // Reported from the event loop, after the job is done with its signal: whoever hears
+    // finished() may start the next transfer or end the program.
+    connect(m_job.get(), &TransferJob::finished, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { report(m_job->result()); }, Qt::QueuedConnection);
+    });
+    m_job->start();
+}
+
+void TransferRun::report(const TransferResult &result)
+{
+    const bool isRead = isReadTransfer(m_kind);
     if (isRead)
-        job.copyReadWords(m_image);
+        m_job->copyReadWords(m_image);
 
     QTextStream &err = Console::err();
     if (result.end == TransferEnd::PortFailed) {
         err << TransferTexts::reselectPort() << '\n' << PortDoctor::explain(result.port) << '\n';
         err.flush();
-        return ExitCode::PortFailed;
+        emit finished(ExitCode::PortFailed);
+        return;
     }
-    progress.finish();
+    m_progress->finish();
     if (result.succeeded()) {
         err << (isRead ? TransferTexts::readOk() : TransferTexts::writeOk()) << '\n';
     } else {
@@ -78,7 +84,7 @@ ExitCode TransferRun::run(TransferKind kind)
                 << '\n';
     }
     err.flush();
-    return result.succeeded() ? ExitCode::Success : ExitCode::NoAnswer;
+    emit finished(result.succeeded() ? ExitCode::Success : ExitCode::NoAnswer);
 }
 
 bool TransferRun::retryAfterSilence(const QString &)

@@ -2,8 +2,8 @@
 
 #include "portopen.h"
 
-#include <QEventLoop>
 #include <QSerialPort>
+#include <QThread>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -78,15 +78,29 @@ bool LiveTuneSender::isBusy() const
     return m_sending || !m_queue.isEmpty();
 }
 
-bool LiveTuneSender::waitUntilIdle(int timeoutMs)
+bool LiveTuneSender::finishNow(int timeoutMs)
 {
-    if (!isBusy())
-        return true;
-    QEventLoop loop;
-    connect(this, &LiveTuneSender::idle, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return !isBusy();
+    QElapsedTimer clock;
+    clock.start();
+    while (isBusy()) {
+        if (!m_sending) {
+            startNext();
+            continue;
+        }
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            break;
+        // The port's own wait hands the bytes to the driver; then the kernel's queue empties at
+        // line speed.
+        if (m_port->bytesToWrite() > 0)
+            m_port->waitForBytesWritten(int(std::min<qint64>(left, m_drainLimitMs)));
+        checkDrained();
+        if (m_sending)
+            QThread::msleep(1);
+    }
+    if (m_sending)
+        finishFrame(LiveFrameOutcome::NeverDrained);
+    return m_queue.isEmpty();
 }
 
 void LiveTuneSender::startNext()

@@ -53,10 +53,10 @@ public:
     // could not be opened).
     const QByteArray &finishedFrame() const { return m_frame; }
 
-    // Lets the frames still waiting go out before something else needs the port (a transfer on
-    // the same cable). User input is held back meanwhile; false when the port was still busy
-    // after timeoutMs.
-    bool waitUntilIdle(int timeoutMs);
+    // For an owner that is going away: sends the frames still waiting and blocks, without an
+    // event loop, until the last has left the port or timeoutMs has passed (each frame keeps
+    // its own drain limit). False when frames were given up for want of time.
+    bool finishNow(int timeoutMs);
 
 signals:
     // Every queued frame has gone out or been given up; the port is closed.

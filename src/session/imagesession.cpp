@@ -79,7 +79,7 @@ ImageSession::~ImageSession()
 {
     // A frame on its way when the program ends still reaches the radio; past the drain limit
     // the port gives it up anyway.
-    m_live->waitUntilIdle(m_live->drainLimitMs() + 500);
+    m_live->finishNow(m_live->drainLimitMs() + 500);
 }
 
 void ImageSession::edit(const QList<WordChange> &changes, LiveKind live, EditEnd end)
@@ -513,11 +513,6 @@ bool ImageSession::stopTransmitting()
 bool ImageSession::liveLinkBusy() const
 {
     return m_live->isBusy();
-}
-
-bool ImageSession::waitForLiveLink(int timeoutMs)
-{
-    return m_live->waitUntilIdle(timeoutMs);
 }
 
 void ImageSession::setLiveDrainLimitMs(int ms)

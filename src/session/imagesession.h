@@ -236,8 +236,6 @@ public:
     const QSet<int> &unsentWords() const { return m_unsent; }
     // Sends every unsent value again, as its edit would.
     void resendUnsent();
-    // Lets the queued frames leave the cable; false when the port was still busy after timeoutMs.
-    bool waitForLiveLink(int timeoutMs);
     void setLiveDrainLimitMs(int ms);
     LiveTuneSender &liveLink() { return *m_live; }
 
