@@ -3,12 +3,12 @@
 // process.
 
 #include "cliprocess.h"
-#include "testsplit.h"
 #include "radioimage.h"
 #include "settingsstore.h"
 #include "simulatedmeter.h"
 #include "simulatedradio.h"
 #include "testdata.h"
+#include "testsplit.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -23,8 +23,8 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 using TestData::hex;
@@ -72,6 +72,8 @@ private slots:
     void badProceduresGive3();
     void reportsAndSavedFile();
     void lateReadingIsNotTaken();
+    void readingBelowMinValidIsAFault();
+    void keyingRestsAfterMaxKey();
     void endingEarlyPutsEverythingBack_data();
     void endingEarlyPutsEverythingBack();
     void exampleProcedureRuns();
@@ -126,10 +128,10 @@ void TstAlignRun::cleanup()
 Result TstAlignRun::cli(const QStringList &arguments, const QString &transferTimings,
                         const QString &instrumentTimings)
 {
-    const QProcessEnvironment env =
-        cliEnvironment(m_dir.path(), m_dir.path(),
-                       {{QStringLiteral("RQ73_TRANSFER_TIMINGS"), transferTimings},
-                        {QStringLiteral("RQ73_ALIGN_TIMINGS"), instrumentTimings}});
+    const QProcessEnvironment env
+        = cliEnvironment(m_dir.path(), m_dir.path(),
+                         {{QStringLiteral("RQ73_TRANSFER_TIMINGS"), transferTimings},
+                          {QStringLiteral("RQ73_ALIGN_TIMINGS"), instrumentTimings}});
     return runCliProgram(QStringLiteral(RQ73_CLI_PROGRAM), arguments, env, RunLimitMs);
 }
 
@@ -361,6 +363,24 @@ void TstAlignRun::badProceduresGive3_data()
     QTest::newRow("max_tries of 0")
         << procedure(R"("value": "freq-adjust", "tx": 1, "max_tries": 0)")
         << "\"max_tries\" must be a whole number from 1 to 100.";
+    QTest::newRow("min_valid on a value that does not key")
+        << procedure(R"("value": "sq.mid", "min_valid": 1)")
+        << "sq.mid does not key the transmitter; leave \"min_valid\" out.";
+    QTest::newRow("min_valid not a number")
+        << procedure(R"("value": "freq-adjust", "tx": 1, "min_valid": "1 W")")
+        << "\"min_valid\" must be a number.";
+    QTest::newRow("a frame keys longer than max_key_s")
+        << QByteArray(R"({"name": "P", "max_key_s": 2, "steps": [{"value": "freq-adjust",
+                          "tx": 3, "measure": "M?", "target": 0, "low": -5, "high": 5}]})")
+        << "Step 1: its transmit time of 3 s is longer than \"max_key_s\" (2 s).";
+    QTest::newRow("max_key_s of 0")
+        << QByteArray(R"({"name": "P", "max_key_s": 0, "steps": [{"value": "freq-adjust",
+                          "tx": 1, "measure": "M?", "target": 0, "low": -5, "high": 5}]})")
+        << "\"max_key_s\" must be a whole number from 1 to 600.";
+    QTest::newRow("negative cooldown")
+        << QByteArray(R"({"name": "P", "cooldown_ms": -1, "steps": [{"value": "freq-adjust",
+                          "tx": 1, "measure": "M?", "target": 0, "low": -5, "high": 5}]})")
+        << "\"cooldown_ms\" must be a whole number from 0 to 600000.";
 }
 
 void TstAlignRun::badProceduresGive3()
@@ -408,12 +428,11 @@ void TstAlignRun::reportsAndSavedFile()
     QCOMPARE(m_radio->memoryWord(0), 0);
 
     // The record says what it is about, who ran it where, and with what.
-    const Result r = cli({QStringLiteral("align"), procedure, QStringLiteral("--meter"),
-                          meterAddress(), QStringLiteral("--no-write"), QStringLiteral("--report"),
-                          path(QStringLiteral("r.json")), QStringLiteral("--dut-id"),
-                          QStringLiteral("SN 4711"), QStringLiteral("--operator"),
-                          QStringLiteral("Li Wei"), QStringLiteral("--station"),
-                          QStringLiteral("Bench 2")});
+    const Result r = cli(
+        {QStringLiteral("align"), procedure, QStringLiteral("--meter"), meterAddress(),
+         QStringLiteral("--no-write"), QStringLiteral("--report"), path(QStringLiteral("r.json")),
+         QStringLiteral("--dut-id"), QStringLiteral("SN 4711"), QStringLiteral("--operator"),
+         QStringLiteral("Li Wei"), QStringLiteral("--station"), QStringLiteral("Bench 2")});
     QCOMPARE(r.exitCode, 0);
     QFile json(path(QStringLiteral("r.json")));
     QVERIFY(json.open(QIODevice::ReadOnly));
@@ -452,9 +471,9 @@ void TstAlignRun::exampleProcedureRuns()
         step = object;
     }
     procedure[QStringLiteral("steps")] = steps;
-    const Result r = cli({QStringLiteral("align"),
-                          writeProcedure(QJsonDocument(procedure).toJson()),
-                          QStringLiteral("--meter"), meterAddress()});
+    const Result r
+        = cli({QStringLiteral("align"), writeProcedure(QJsonDocument(procedure).toJson()),
+               QStringLiteral("--meter"), meterAddress()});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.count(QStringLiteral("\tpassed\n")), 3);
     QCOMPARE(m_meter->commands(),
@@ -486,6 +505,52 @@ void TstAlignRun::lateReadingIsNotTaken()
     QCOMPARE(m_radio->requests().size(), 12);
 }
 
+// An analyser shows its noise floor when the transmitter is not keyed: a reading below the
+// step's min_valid is a fault, never a try, and the value goes back without keying.
+void TstAlignRun::readingBelowMinValidIsAFault()
+{
+    m_meter->setResponse([](int, qint32) { return 0.001; });
+    const QByteArray procedure = R"({"name": "Dead", "steps": [
+        {"value": "freq-adjust", "measure": "MEAS:POW?", "target": 5, "low": 4, "high": 6,
+         "unit": "W", "tx": 1, "settle_ms": 5, "min_valid": 0.5}]})";
+    const Result r = cli({QStringLiteral("align"), writeProcedure(procedure),
+                          QStringLiteral("--meter"), meterAddress()});
+    QCOMPARE(r.exitCode, 7);
+    QVERIFY2(r.err.contains(QStringLiteral("The reading 0.001 W is below min_valid (0.5 W): the "
+                                           "transmitter seems not to be keyed, so it is not "
+                                           "taken.")),
+             qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("freq-adjust\t0 -> 0\tinstrument-fault\n"));
+    QCOMPARE(frames(), QList<QByteArray>({hex("54554E45 12 0000 01 00000000"),
+                                          hex("54554E45 02 0000 01 00000000")}));
+}
+
+// With max_key_s of 1 and tx of 1, every try after the first would key the transmitter past
+// the limit: before each, the value just tried goes out without keying, and the run rests.
+void TstAlignRun::keyingRestsAfterMaxKey()
+{
+    const QByteArray procedure = R"({"name": "Rest", "max_key_s": 1, "cooldown_ms": 20,
+        "steps": [{"value": "freq-adjust", "measure": "MEAS:FERR?", "target": 0, "low": -5,
+                   "high": 5, "unit": "Hz", "tx": 1, "settle_ms": 5}]})";
+    const Result r = cli({QStringLiteral("align"), writeProcedure(procedure),
+                          QStringLiteral("--meter"), meterAddress(), QStringLiteral("--no-write")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("it rests for 20 ms.")), qPrintable(r.err));
+    const QList<QByteArray> sent = frames();
+    QVERIFY(sent.size() >= 4);
+    // Keyed and unkeyed frames take turns: no keyed frame follows another.
+    for (int i = 0; i < sent.size(); ++i) {
+        const bool keyed = sent.at(i).at(4) != 0x02;
+        QCOMPARE(keyed, i % 2 == 0);
+        if (keyed)
+            QCOMPARE(quint8(sent.at(i).at(4)), quint8(0x12));
+        // Each rest puts back the value just tried.
+        if (!keyed && i + 1 < sent.size())
+            QCOMPARE(sent.at(i).mid(5), sent.at(i - 1).mid(5));
+    }
+    QCOMPARE(sent.last().at(4), char(0x02));
+}
+
 void TstAlignRun::endingEarlyPutsEverythingBack_data()
 {
     QTest::addColumn<int>("signal"); // 0: none, the second step stays outside its limits
@@ -515,11 +580,10 @@ void TstAlignRun::endingEarlyPutsEverythingBack()
     process.setProcessEnvironment(cliEnvironment(m_dir.path(), m_dir.path()));
     QSignalSpy finished(&process, &QProcess::finished);
     // The second try of the power is on the air when the signal comes.
-    connect(m_radio.get(), &SimulatedRadio::liveFrameReceived, this,
-            [&process, signal](int index) {
-                if (signal && index == 5)
-                    ::kill(pid_t(process.processId()), signal);
-            });
+    connect(m_radio.get(), &SimulatedRadio::liveFrameReceived, this, [&process, signal](int index) {
+        if (signal && index == 5)
+            ::kill(pid_t(process.processId()), signal);
+    });
     process.start(QStringLiteral(RQ73_CLI_PROGRAM),
                   {QStringLiteral("align"), writeProcedure(procedure), QStringLiteral("--meter"),
                    meterAddress(), QStringLiteral("--report"), path(QStringLiteral("run.json"))});
@@ -536,8 +600,8 @@ void TstAlignRun::endingEarlyPutsEverythingBack()
     QVERIFY(sent.size() >= 6);
     QList<QByteArray> last = sent.mid(sent.size() - 2);
     std::sort(last.begin(), last.end());
-    QCOMPARE(last, QList<QByteArray>({hex("54554E45 02 0000 01 00000000"),
-                                      hex("54554E45 02 5A00 01 32000000")}));
+    QCOMPARE(last, QList<QByteArray>(
+                       {hex("54554E45 02 0000 01 00000000"), hex("54554E45 02 5A00 01 32000000")}));
     for (const SimulatedRadio::Request &r : m_radio->requests())
         QCOMPARE(r.operation, 4);
     QCOMPARE(m_radio->memoryWord(0), 0);

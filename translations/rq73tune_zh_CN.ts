@@ -111,10 +111,6 @@
         <translation>它必须是一个含有“name”和“steps”的 JSON 对象。</translation>
     </message>
     <message>
-        <source>Unknown key &quot;%1&quot;; a procedure holds only &quot;name&quot; and &quot;steps&quot;.</source>
-        <translation>未知的键“%1”；校准流程只包含“name”和“steps”。</translation>
-    </message>
-    <message>
         <source>&quot;name&quot; must give the procedure a name.</source>
         <translation>“name”必须给出校准流程的名称。</translation>
     </message>
@@ -133,6 +129,26 @@
     <message>
         <source>The file cannot be read: %1</source>
         <translation>无法读取文件：%1</translation>
+    </message>
+    <message>
+        <source>%1 does not key the transmitter; leave &quot;min_valid&quot; out.</source>
+        <translation>%1 不会使发射机发射，请去掉 “min_valid”。</translation>
+    </message>
+    <message>
+        <source>Unknown key &quot;%1&quot;; a procedure holds %2.</source>
+        <translation>未知的键“%1”；校准流程只包含 %2。</translation>
+    </message>
+    <message>
+        <source>&quot;max_key_s&quot; must be a whole number from 1 to %1.</source>
+        <translation>“max_key_s” 必须是 1 到 %1 之间的整数。</translation>
+    </message>
+    <message>
+        <source>&quot;cooldown_ms&quot; must be a whole number from 0 to %1.</source>
+        <translation>“cooldown_ms” 必须是 0 到 %1 之间的整数。</translation>
+    </message>
+    <message>
+        <source>Step %1: its transmit time of %2 s is longer than &quot;max_key_s&quot; (%3 s).</source>
+        <translation>第 %1 步：其发射时间 %2 秒长于 “max_key_s”（%3 秒）。</translation>
     </message>
 </context>
 <context>
@@ -358,6 +374,14 @@
     <message>
         <source>The instrument did not say what it is (*IDN?).</source>
         <translation>仪器没有回答它是什么型号（*IDN?）。</translation>
+    </message>
+    <message>
+        <source>Step %1: the transmitter has been keyed for %2 s; it rests for %3 ms.</source>
+        <translation>第 %1 步：发射机已连续发射 %2 秒，现休息 %3 毫秒。</translation>
+    </message>
+    <message>
+        <source>The reading %1 %2 is below min_valid (%3 %2): the transmitter seems not to be keyed, so it is not taken.</source>
+        <translation>读数 %1 %2 低于 min_valid（%3 %2）：发射机似乎没有发射，此读数不予采用。</translation>
     </message>
 </context>
 <context>

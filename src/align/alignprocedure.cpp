@@ -12,12 +12,13 @@
 
 namespace {
 
-const QStringList RootKeys{QStringLiteral("name"), QStringLiteral("steps")};
-const QStringList StepKeys{QStringLiteral("value"),     QStringLiteral("setup"),
-                           QStringLiteral("measure"),   QStringLiteral("target"),
-                           QStringLiteral("low"),       QStringLiteral("high"),
-                           QStringLiteral("unit"),      QStringLiteral("tx"),
-                           QStringLiteral("settle_ms"), QStringLiteral("max_tries")};
+const QStringList RootKeys{QStringLiteral("name"), QStringLiteral("steps"),
+                           QStringLiteral("max_key_s"), QStringLiteral("cooldown_ms")};
+const QStringList StepKeys{
+    QStringLiteral("value"),     QStringLiteral("setup"),    QStringLiteral("measure"),
+    QStringLiteral("target"),    QStringLiteral("low"),      QStringLiteral("high"),
+    QStringLiteral("unit"),      QStringLiteral("tx"),       QStringLiteral("settle_ms"),
+    QStringLiteral("max_tries"), QStringLiteral("min_valid")};
 
 QString unknownKey(const QJsonObject &object, const QStringList &known)
 {
@@ -154,6 +155,16 @@ public:
                            "transmitter is off when the reading is taken.")
                             .arg(step.txSeconds));
 
+        const QJsonValue minValid = o.value(QStringLiteral("min_valid"));
+        if (!minValid.isUndefined()) {
+            if (step.txSeconds == 0)
+                return fail(tr("%1 does not key the transmitter; leave \"min_valid\" out.")
+                                .arg(step.value.name));
+            if (!minValid.isDouble() || !std::isfinite(minValid.toDouble()))
+                return fail(tr("\"%1\" must be a number.").arg(QStringLiteral("min_valid")));
+            step.minValid = minValid.toDouble();
+        }
+
         const QJsonValue tries = o.value(QStringLiteral("max_tries"));
         if (!tries.isUndefined()) {
             const std::optional<int> n = wholeNumber(tries, 1, AlignStep::MaxMaxTries);
@@ -199,8 +210,8 @@ ParsedProcedure AlignProcedure::parse(const QByteArray &json, const AlignValueRe
     }
     const QJsonObject root = doc.object();
     if (const QString key = unknownKey(root, RootKeys); !key.isEmpty()) {
-        result.error
-            = tr("Unknown key \"%1\"; a procedure holds only \"name\" and \"steps\".").arg(key);
+        result.error = tr("Unknown key \"%1\"; a procedure holds %2.")
+                           .arg(key, RootKeys.join(QStringLiteral(", ")));
         return result;
     }
     AlignProcedure procedure;
@@ -215,12 +226,41 @@ ParsedProcedure AlignProcedure::parse(const QByteArray &json, const AlignValueRe
         result.error = tr("\"steps\" must be a list of at least one step.");
         return result;
     }
+    const QJsonValue maxKey = root.value(QStringLiteral("max_key_s"));
+    if (!maxKey.isUndefined()) {
+        const std::optional<int> seconds = wholeNumber(maxKey, 1, MaxMaxKeySeconds);
+        if (!seconds) {
+            result.error
+                = tr("\"max_key_s\" must be a whole number from 1 to %1.").arg(MaxMaxKeySeconds);
+            return result;
+        }
+        procedure.maxKeySeconds = *seconds;
+    }
+    const QJsonValue coolDown = root.value(QStringLiteral("cooldown_ms"));
+    if (!coolDown.isUndefined()) {
+        const std::optional<int> ms = wholeNumber(coolDown, 0, MaxCoolDownMs);
+        if (!ms) {
+            result.error
+                = tr("\"cooldown_ms\" must be a whole number from 0 to %1.").arg(MaxCoolDownMs);
+            return result;
+        }
+        procedure.coolDownMs = *ms;
+    }
     int number = 0;
     for (const QJsonValue &json : steps.toArray()) {
         StepReader reader(++number, resolve, suggest);
         const std::optional<AlignStep> step = reader.read(json);
         if (!step) {
             result.error = reader.error;
+            return result;
+        }
+        // One frame keys for tx seconds, and no rest can cut it short.
+        if (step->txSeconds > procedure.maxKeySeconds) {
+            result.error = tr("Step %1: its transmit time of %2 s is longer than \"max_key_s\" "
+                              "(%3 s).")
+                               .arg(number)
+                               .arg(step->txSeconds)
+                               .arg(procedure.maxKeySeconds);
             return result;
         }
         procedure.steps.append(*step);

@@ -36,6 +36,9 @@ struct AlignStep
     int txSeconds = 0; // 0 for a value that does not key the transmitter
     int settleMs = 300;
     int maxTries = 12;
+    // For a step that keys: a reading below this says the transmitter was not keyed at all (a
+    // fault, not a measurement).
+    std::optional<double> minValid;
 
     static constexpr int DefaultSettleMs = 300;
     static constexpr int DefaultMaxTries = 12;
@@ -52,6 +55,15 @@ struct AlignProcedure
 public:
     QString name;
     QList<AlignStep> steps;
+    // The longest the run keys the transmitter without a rest, and how long a rest is: a try
+    // that would key it for longer waits, unkeyed, for coolDownMs first.
+    int maxKeySeconds = DefaultMaxKeySeconds;
+    int coolDownMs = DefaultCoolDownMs;
+
+    static constexpr int DefaultMaxKeySeconds = 30;
+    static constexpr int DefaultCoolDownMs = 2000;
+    static constexpr int MaxMaxKeySeconds = 600;
+    static constexpr int MaxCoolDownMs = 600000;
 
     // A procedure file is JSON: {"name": ..., "steps": [{"value": ..., "measure": ..., ...}]};
     // any key it does not know is refused, so a misspelt option never goes unnoticed.

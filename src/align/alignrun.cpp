@@ -84,13 +84,16 @@ void AlignRun::start()
     if (m_running)
         return;
     m_running = true;
+    m_clock.start();
+    m_stretchStartMs = -1;
+    m_keyedUntilMs = -1;
     m_result.outcome = AlignRunResult::Outcome::Running;
     m_result.instrument = m_instrument.description();
     m_result.started = QDateTime::currentDateTime();
     m_result.reportId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_result.software = QStringLiteral("RQ73 Tune %1").arg(QCoreApplication::applicationVersion());
-    if (QFile file(m_options.procedureFile); !m_options.procedureFile.isEmpty()
-                                             && file.open(QIODevice::ReadOnly))
+    if (QFile file(m_options.procedureFile);
+        !m_options.procedureFile.isEmpty() && file.open(QIODevice::ReadOnly))
         m_result.procedureSha256 = QString::fromLatin1(
             QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
     // Who measured goes into the record; an instrument that does not say is still used.
@@ -242,9 +245,43 @@ void AlignRun::startStep(int index)
 
 void AlignRun::tryValue(std::int32_t value)
 {
-    sendLive(value, current().step.txSeconds, [this] {
+    const int txSeconds = current().step.txSeconds;
+    if (needsRest(txSeconds))
+        return rest(value);
+    sendLive(value, txSeconds, [this] {
         m_keyed.start();
         m_settle->start(current().step.settleMs);
+    });
+}
+
+bool AlignRun::needsRest(int txSeconds)
+{
+    if (txSeconds == 0)
+        return false;
+    const qint64 now = m_clock.elapsed();
+    // A rest as long as the procedure's ends a stretch of keying, however it came about.
+    if (m_keyedUntilMs < 0 || now - m_keyedUntilMs >= m_procedure.coolDownMs)
+        m_stretchStartMs = -1;
+    if (m_stretchStartMs < 0)
+        return false;
+    return now + txSeconds * 1000LL - m_stretchStartMs > m_procedure.maxKeySeconds * 1000LL;
+}
+
+void AlignRun::rest(std::int32_t value)
+{
+    const qint64 keyedMs = std::max<qint64>(0, m_keyedUntilMs - m_stretchStartMs);
+    emit message(tr("Step %1: the transmitter has been keyed for %2 s; it rests for %3 ms.")
+                     .arg(m_stepIndex + 1)
+                     .arg(keyedMs / 1000)
+                     .arg(m_procedure.coolDownMs));
+    // The value stays; only the keying ends, now, with a frame that does not key.
+    sendLive(m_lastSent, 0, [this, value] {
+        QTimer::singleShot(m_procedure.coolDownMs, this, [this, value, generation = m_generation] {
+            if (generation != m_generation || !m_running)
+                return;
+            m_stretchStartMs = -1;
+            tryValue(value);
+        });
     });
 }
 
@@ -253,13 +290,22 @@ void AlignRun::sendLive(std::int32_t value, int txSeconds, std::function<void()>
     AlignStepResult &s = current();
     m_lastKeyed.insert(s.step.value.word, txSeconds > 0);
     m_radio.setWordLive(s.step.value.word, value, txSeconds,
-                        guarded([this, value, then](const AlignRadio::Outcome &o) {
+                        guarded([this, value, txSeconds, then](const AlignRadio::Outcome &o) {
                             if (!o.ok) {
                                 endStep(AlignStepResult::Outcome::RadioFault, o.why);
                                 unwind(AlignRunResult::Outcome::PortFault, o.why);
                                 return;
                             }
                             m_lastSent = value;
+                            // The stretch of keying this frame starts, goes on with or ends.
+                            const qint64 now = m_clock.elapsed();
+                            if (txSeconds > 0) {
+                                if (m_stretchStartMs < 0)
+                                    m_stretchStartMs = now;
+                                m_keyedUntilMs = now + txSeconds * 1000LL;
+                            } else if (m_keyedUntilMs > now) {
+                                m_keyedUntilMs = now;
+                            }
                             then();
                         }));
 }
@@ -296,6 +342,18 @@ void AlignRun::onReply(const Instrument::Reading &reading)
                  "longer.")
                   .arg(keyedFor)
                   .arg(s.step.txSeconds);
+        emit message(tr("Step %1: %2").arg(m_stepIndex + 1).arg(why));
+        s.newValue = s.oldValue;
+        endStep(AlignStepResult::Outcome::InstrumentFault, why);
+        unwind(AlignRunResult::Outcome::InstrumentFault, why);
+        return;
+    }
+    // A transmitter that was not keyed gives a reading too (an analyser's noise floor), which a
+    // search would take for the value's effect.
+    if (s.step.txSeconds > 0 && s.step.minValid && *reading.value < *s.step.minValid) {
+        const QString why = tr("The reading %1 %2 is below min_valid (%3 %2): the transmitter "
+                               "seems not to be keyed, so it is not taken.")
+                                .arg(number(*reading.value), s.step.unit, number(*s.step.minValid));
         emit message(tr("Step %1: %2").arg(m_stepIndex + 1).arg(why));
         s.newValue = s.oldValue;
         endStep(AlignStepResult::Outcome::InstrumentFault, why);
@@ -374,12 +432,11 @@ void AlignRun::nextStep()
 void AlignRun::writeBack()
 {
     const bool wholeRegion
-        = std::any_of(m_result.steps.cbegin(), m_result.steps.cend(),
-                      [](const auto &s) {
-                          // The tune data window's write ends there; a value beyond it needs the
-                          // whole region.
-                          return s.step.value.word > ImageMap::LastTuneDataWord;
-                      });
+        = std::any_of(m_result.steps.cbegin(), m_result.steps.cend(), [](const auto &s) {
+              // The tune data window's write ends there; a value beyond it needs the
+              // whole region.
+              return s.step.value.word > ImageMap::LastTuneDataWord;
+          });
     emit message(tr("Writing the tune data to the radio..."));
     m_writing = true;
     m_radio.writeTuneData(wholeRegion, guarded([this](const AlignRadio::Outcome &o) {

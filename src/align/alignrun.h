@@ -54,6 +54,10 @@ private:
     void readRadio();
     void startStep(int index);
     void tryValue(std::int32_t value);
+    // True when a keyed try of txSeconds now would key the transmitter for longer than the
+    // procedure allows without a rest.
+    bool needsRest(int txSeconds);
+    void rest(std::int32_t value);
     void measure();
     void onReply(const Instrument::Reading &reading);
     void endStep(AlignStepResult::Outcome outcome, const QString &why);
@@ -75,6 +79,11 @@ private:
     QTimer *m_settle;
     // Since the last try's frame left the port: a reading must come while it still keys.
     QElapsedTimer m_keyed;
+    // The run's clock, when the transmitter's present stretch of keying began and when its last
+    // keyed frame stops keying it (-1: not keyed yet).
+    QElapsedTimer m_clock;
+    qint64 m_stretchStartMs = -1;
+    qint64 m_keyedUntilMs = -1;
     QMetaObject::Connection m_replyConnection;
     int m_stepIndex = -1;
     std::int32_t m_lastSent = 0;
