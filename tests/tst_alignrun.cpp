@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +74,8 @@ private slots:
     void reportsAndSavedFile();
     void lateReadingIsNotTaken();
     void readingBelowMinValidIsAFault();
+    void refusedSetupStopsBeforeKeying();
+    void scpiLogHoldsTheTraffic();
     void keyingRestsAfterMaxKey();
     void endingEarlyPutsEverythingBack_data();
     void endingEarlyPutsEverythingBack();
@@ -218,7 +221,9 @@ void TstAlignRun::responseShapes()
     for (int i = 0; i < tried.size(); ++i)
         QCOMPARE(sent.at(i).at(4), char(0x22));
     QCOMPARE(sent.last(), lastFrame);
-    QCOMPARE(m_meter->commands(), QStringList{QStringLiteral("CONF:FERR")});
+    // The errors it held from before are cleared first; the step's setup follows.
+    QCOMPARE(m_meter->commands(),
+             (QStringList{QStringLiteral("*CLS"), QStringLiteral("CONF:FERR")}));
     // The tune data are written only when every step passed.
     const bool passed = exitCode == 0;
     QCOMPARE(m_radio->memoryWord(0), passed ? finalValue : 0);
@@ -477,8 +482,8 @@ void TstAlignRun::exampleProcedureRuns()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.count(QStringLiteral("\tpassed\n")), 3);
     QCOMPARE(m_meter->commands(),
-             (QStringList{QStringLiteral("CONF:FERR"), QStringLiteral("CONF:POW"),
-                          QStringLiteral("CONF:FM:DEV")}));
+             (QStringList{QStringLiteral("*CLS"), QStringLiteral("CONF:FERR"),
+                          QStringLiteral("CONF:POW"), QStringLiteral("CONF:FM:DEV")}));
 }
 
 void TstAlignRun::lateReadingIsNotTaken()
@@ -523,6 +528,52 @@ void TstAlignRun::readingBelowMinValidIsAFault()
     QCOMPARE(r.out, QStringLiteral("freq-adjust\t0 -> 0\tinstrument-fault\n"));
     QCOMPARE(frames(), QList<QByteArray>({hex("54554E45 12 0000 01 00000000"),
                                           hex("54554E45 02 0000 01 00000000")}));
+}
+
+// A mistyped setup command leaves the instrument measuring something else; its error queue
+// says so, and the step ends before anything keys.
+void TstAlignRun::refusedSetupStopsBeforeKeying()
+{
+    QByteArray procedure = freqProcedure();
+    procedure.replace("\"CONF:FERR\"", "\"CONF:FERR\", \"CNF:POW\"");
+    const Result r = cli({QStringLiteral("align"), writeProcedure(procedure),
+                          QStringLiteral("--meter"), meterAddress()});
+    QCOMPARE(r.exitCode, 7);
+    QVERIFY2(r.err.contains(QStringLiteral(
+                 "The instrument refused the step's setup: -113,\"Undefined header\".")),
+             qPrintable(r.err));
+    QVERIFY(frames().isEmpty());
+    QCOMPARE(m_meter->queryCount(), 0);
+    QCOMPARE(m_radio->memoryWord(0), 0);
+}
+
+// --scpi-log keeps every line to and from the instrument, each with its time and UTC offset.
+void TstAlignRun::scpiLogHoldsTheTraffic()
+{
+    const QString log = path(QStringLiteral("scpi.log"));
+    const Result r
+        = cli({QStringLiteral("align"), writeProcedure(freqProcedure()), QStringLiteral("--meter"),
+               meterAddress(), QStringLiteral("--no-write"), QStringLiteral("--scpi-log"), log});
+    QCOMPARE(r.exitCode, 0);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines
+        = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QRegularExpression stamp(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d) ([<>!]) (.*)$)"));
+    QStringList traffic;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = stamp.match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(line));
+        traffic.append(m.captured(2) + QLatin1Char(' ') + m.captured(3));
+    }
+    QVERIFY(traffic.size() > 8);
+    QCOMPARE(traffic.mid(0, 6),
+             (QStringList{QStringLiteral("> *IDN?"), QStringLiteral("< Norvane,SimMeter,0,1.0"),
+                          QStringLiteral("> *CLS"), QStringLiteral("> CONF:FERR"),
+                          QStringLiteral("> SYST:ERR?"), QStringLiteral("< +0,\"No error\"")}));
+    QCOMPARE(traffic.at(6), QStringLiteral("> MEAS:FERR?"));
+    QVERIFY(traffic.at(7).startsWith(QStringLiteral("< ")));
 }
 
 // With max_key_s of 1 and tx of 1, every try after the first would key the transmitter past

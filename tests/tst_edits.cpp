@@ -107,6 +107,7 @@ void TstEdits::bothWindowsSendAtOnce()
     tune->row(QStringLiteral("volume.pa"))->stepUp();
     sq->CommandTest_Click(1);
     QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(m_radio->liveFrames().size(), 2);
     QCOMPARE(m_radio->liveFrames().at(0).frame, hex("54554E450245000101000000"));
     QCOMPARE(m_radio->liveFrames().at(1).frame, hex("54554E450682000209000000"
@@ -144,6 +145,7 @@ void TstEdits::wheelOverUnfocusedControlsSendsNothing()
     QCoreApplication::sendEvent(row->slider(), &wheel);
     QVERIFY(row->slider()->value() != 0);
     QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(m_radio->liveFrames().size(), 1);
 }
 
@@ -296,6 +298,7 @@ void TstEdits::statusBarTellsTheLink()
     QTest::keyClicks(row->text(), QStringLiteral("-5"));
     QTest::keyClick(row->text(), Qt::Key_Return);
     QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(liveText(p), text);
     QCOMPARE(row->isMarkedUnsent(), held);
     // RQ73_SHOT_DIR=folder keeps a picture of the status bar for a look by eye.
@@ -313,6 +316,7 @@ void TstEdits::statusBarTellsTheLink()
         holder.close();
         p.action(QStringLiteral("MenuResend"))->trigger();
         QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+        m_radio->takeWaitingInput(); // what left the port, the radio has read
         QVERIFY(!row->isMarkedUnsent());
         // The radio reads the frame from the line in its own time.
         TRY_COMPARE(m_radio->liveFrames().size(), 1);
@@ -378,6 +382,7 @@ void TstEdits::stopTransmitting()
     TuneValueRow *row = p.window->formTune()->row(QStringLiteral("freq-adjust"));
     p.window->session().sendTuneValue(0, 2);
     QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(liveText(p), QStringLiteral("TX 3 s  Sent: Frequency Adjust = 0"));
     QVERIFY(button->isVisible());
     QVERIFY(menu->isEnabled());
@@ -387,6 +392,7 @@ void TstEdits::stopTransmitting()
     QTest::keyClicks(row->text(), QStringLiteral("-5"));
     QTest::keyClick(row->text(), Qt::Key_Return);
     QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(liveText(p), QStringLiteral("TX 6 s  Sent: Frequency Adjust = \u22125"));
     m_radio->clearRecords();
 
@@ -401,6 +407,7 @@ void TstEdits::stopTransmitting()
     else
         row->revertTo(0);
     QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     TRY_COMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().frame, how == QLatin1String("revert")
                                                       ? hex("54554E450200000100000000")
@@ -416,6 +423,7 @@ void TstEdits::stopTransmitting()
         m_radio->clearRecords();
         p.action(QStringLiteral("MenuUndo"))->trigger();
         QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+        m_radio->takeWaitingInput(); // what left the port, the radio has read
         QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E4502000001FBFFFFFF"));
         QVERIFY(!button->isVisible());
     }
@@ -436,10 +444,12 @@ void TstEdits::changedValueIsMarkedAndReverts()
     QCOMPARE(p.window->session().undoStack()->count(), 3);
     // Undo from the Edit menu puts the step back, with its frame.
     QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     m_radio->clearRecords();
     p.action(QStringLiteral("MenuUndo"))->trigger();
     QCOMPARE(row->text()->text(), QStringLiteral("2"));
     QVERIFY(waitUntil([&] { return !p.window->session().liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E450245000102000000"));
 }

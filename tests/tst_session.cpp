@@ -288,6 +288,7 @@ void TstSession::undoAndRedo()
         changes.append({words.at(i), values.at(i)});
     session.edit(changes, kind);
     QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(m_radio->receivedBytes(), editFrames);
     QCOMPARE(session.undoStack()->count(), 1);
     QVERIFY(session.isModified());
@@ -299,6 +300,7 @@ void TstSession::undoAndRedo()
     m_radio->clearRecords();
     session.undoStack()->undo();
     QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(m_radio->receivedBytes(), undoFrames);
     QVERIFY(session.image() == start);
     QVERIFY(!session.isModified());
@@ -308,6 +310,7 @@ void TstSession::undoAndRedo()
     m_radio->clearRecords();
     session.undoStack()->redo();
     QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(m_radio->receivedBytes(), redoFrames);
     for (int i = 0; i < words.size(); ++i)
         QCOMPARE(session.word(words.at(i)), values.at(i));
@@ -356,6 +359,7 @@ void TstSession::liveOutcomes()
     QSignalSpy reports(&session, &ImageSession::liveFrameReported);
     session.edit({{0, -5}}, ImageSession::LiveKind::TuneValue);
     QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QCOMPARE(reports.count(), 1);
     const auto report = reports.first().first().value<LiveFrameReport>();
     QCOMPARE(report.word, 0);
@@ -378,6 +382,7 @@ void TstSession::liveOutcomes()
     state.ComPortNumber = SimCom;
     session.resendUnsent();
     QVERIFY(waitUntil([&] { return !session.liveLinkBusy(); }, WaitMs));
+    m_radio->takeWaitingInput(); // what left the port, the radio has read
     QVERIFY(session.unsentWords().isEmpty());
     QCOMPARE(m_radio->liveFrames().size(), 1);
     QCOMPARE(m_radio->liveFrames().first().frame, hex("54554E4562000001FBFFFFFF"));

@@ -372,6 +372,7 @@ void TstSweep::tuneFramesAfterSweep()
         QTest::keyClick(row->text(), Qt::Key_Enter);
     }
     QVERIFY(waitUntil([&] { return !form->liveSender().isBusy(); }, 10000));
+    radio.takeWaitingInput(); // what left the port, the radio has read
 
     // Frequency -300 with the start-up transmit time of 6 s; the PA volume's number beyond any
     // int left it at 70, which sends nothing, and 1000 is its top, 100.

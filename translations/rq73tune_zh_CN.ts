@@ -383,6 +383,18 @@
         <source>The reading %1 %2 is below min_valid (%3 %2): the transmitter seems not to be keyed, so it is not taken.</source>
         <translation>读数 %1 %2 低于 min_valid（%3 %2）：发射机似乎没有发射，此读数不予采用。</translation>
     </message>
+    <message>
+        <source>(SYST:ERR? after the step&apos;s setup)</source>
+        <translation>（步骤设置后的 SYST:ERR?）</translation>
+    </message>
+    <message>
+        <source>The instrument&apos;s error queue (SYST:ERR?) answered &quot;%1&quot;, which is no error entry.</source>
+        <translation>仪器的错误队列（SYST:ERR?）回答了“%1”，这不是错误条目。</translation>
+    </message>
+    <message>
+        <source>The instrument refused the step&apos;s setup: %1.</source>
+        <translation>仪器拒绝了该步骤的设置：%1。</translation>
+    </message>
 </context>
 <context>
     <name>AlignStepResult</name>
@@ -863,61 +875,6 @@ Prints the help of COMMAND, or without it the commands and options.
         <translation>已向对讲机发送 %1 = %2；发射机没有发射。</translation>
     </message>
     <message>
-        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
-                          [--save FILE] [--report FILE] [--com N]
-                          [--dut-id ID] [--operator NAME]
-                          [--station NAME]
-
-Aligns the radio with a measuring instrument: reads it, runs the
-steps of the procedure file and writes the tune data when every step
-passed.
-
-Options:
-  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
-  --no-write       leave the radio&apos;s memory as it was
-  --save FILE      keep what the run ended with in a data file
-  --report FILE    a report, JSON, HTML or PDF by the extension
-  --com N          use COM port N instead of the stored one
-  --dut-id ID      the radio&apos;s identity, for the report
-  --operator NAME  who ran it, for the report
-  --station NAME   where it ran, for the report
-
-A run that does not pass puts back every value it changed, with
-frames that do not key the transmitter, and writes nothing; Ctrl+C,
-SIGTERM and SIGHUP end it the same way.
-
-Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
-procedure file, 4 the port cannot be opened, 6 a step outside its
-limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
-SIGINT or SIGTERM.
-</source>
-        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
-                          [--save FILE] [--report FILE] [--com N]
-                          [--dut-id ID] [--operator NAME]
-                          [--station NAME]
-
-用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
-所有步骤合格后写入调谐数据。
-
-选项：
-  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
-  --no-write       保持对讲机的存储内容不变
-  --save FILE      把运行结束时的数据保存到数据文件
-  --report FILE    报告，按扩展名为 JSON、HTML 或 PDF
-  --com N          使用串口 N，而不是已保存的串口
-  --dut-id ID      对讲机的标识，写入报告
-  --operator NAME  操作人员，写入报告
-  --station NAME   工位，写入报告
-
-未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
-Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
-
-退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件有误，
-4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
-129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
-</translation>
-    </message>
-    <message>
         <source>Usage: rq73tune-cli read FILE [--force] [--no-backup] [--com N] [--retries N]
 
 Reads the whole radio into the data file FILE, and keeps a copy in the
@@ -1062,6 +1019,64 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
     <message>
         <source>The radio&apos;s data could not be kept in the backups folder (%1).</source>
         <translation>无法在备份文件夹中保存对讲机的数据（%1）。</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+                          [--dut-id ID] [--operator NAME]
+                          [--station NAME] [--scpi-log FILE]
+
+Aligns the radio with a measuring instrument: reads it, runs the
+steps of the procedure file and writes the tune data when every step
+passed.
+
+Options:
+  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
+  --no-write       leave the radio&apos;s memory as it was
+  --save FILE      keep what the run ended with in a data file
+  --report FILE    a report, JSON, HTML or PDF by the extension
+  --com N          use COM port N instead of the stored one
+  --dut-id ID      the radio&apos;s identity, for the report
+  --operator NAME  who ran it, for the report
+  --station NAME   where it ran, for the report
+  --scpi-log FILE  every line to and from the instrument, with its
+                   time
+
+A run that does not pass puts back every value it changed, with
+frames that do not key the transmitter, and writes nothing; Ctrl+C,
+SIGTERM and SIGHUP end it the same way.
+
+Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
+procedure file, 4 the port cannot be opened, 6 a step outside its
+limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
+SIGINT or SIGTERM.
+</source>
+        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+                          [--dut-id ID] [--operator NAME]
+                          [--station NAME] [--scpi-log FILE]
+
+用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
+所有步骤合格后写入调谐数据。
+
+选项：
+  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
+  --no-write       保持对讲机的存储内容不变
+  --save FILE      把运行结束时的数据保存到数据文件
+  --report FILE    报告，按扩展名为 JSON、HTML 或 PDF
+  --com N          使用串口 N，而不是已保存的串口
+  --dut-id ID      对讲机的标识，写入报告
+  --operator NAME  操作人员，写入报告
+  --station NAME   工位，写入报告
+  --scpi-log FILE  记录与仪器往来的每一行及其时间
+
+未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
+Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
+
+退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件有误，
+4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
+129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
+</translation>
     </message>
 </context>
 <context>
@@ -1890,6 +1905,10 @@ Do you want to save the changes?</source>
     <message>
         <source>The instrument has no valid reading (it sent SCPI&apos;s &quot;not a number&quot;, 9.91E37): check its input, range and mode.</source>
         <translation>仪器没有有效读数（它发送了 SCPI 的“非数字”值 9.91E37）：请检查其输入、量程和模式。</translation>
+    </message>
+    <message>
+        <source>no reply within %1 ms</source>
+        <translation>%1 毫秒内无应答</translation>
     </message>
 </context>
 <context>

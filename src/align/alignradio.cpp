@@ -13,8 +13,9 @@ AlignRadio::Outcome AlignRadio::transferGivenUp(bool read)
     return outcome;
 }
 
-AlignRadio::Outcome AlignRadio::transferOutcome(const TransferResult &result, bool read,
-                                                const std::optional<BackupStore::SaveResult> &backup)
+AlignRadio::Outcome
+AlignRadio::transferOutcome(const TransferResult &result, bool read,
+                            const std::optional<BackupStore::SaveResult> &backup)
 {
     if (result.end == TransferEnd::PortFailed)
         return {false, true, PortDoctor::explain(result.port), QString()};

@@ -110,6 +110,8 @@ void AlignRun::start()
                 emit message(tr("Instrument: %1").arg(m_result.instrumentIdentity));
             else
                 emit message(tr("The instrument did not say what it is (*IDN?)."));
+            // Errors the instrument held from before the run are not the run's.
+            m_instrument.send(QStringLiteral("*CLS"));
             readRadio();
         });
     m_instrument.query(QStringLiteral("*IDN?"));
@@ -240,6 +242,42 @@ void AlignRun::startStep(int index)
     emit message(tr("Step %1: %2, now %3").arg(index + 1).arg(s.step.value.name).arg(s.oldValue));
     for (const QString &command : std::as_const(s.step.setup))
         m_instrument.send(command);
+    if (s.step.setup.isEmpty())
+        return tryValue(AlignSearch::next(rangeOf(s), {}).next);
+    // A mistyped or refused setup command would leave the instrument measuring something else:
+    // its error queue says so before anything keys.
+    disconnect(m_replyConnection);
+    m_replyConnection = connect(&m_instrument, &Instrument::replied, this,
+                                [this](const Instrument::Reading &reading) {
+                                    disconnect(m_replyConnection);
+                                    onSetupChecked(reading);
+                                });
+    m_instrument.query(QStringLiteral("SYST:ERR?"));
+}
+
+void AlignRun::onSetupChecked(const Instrument::Reading &reading)
+{
+    if (!m_running)
+        return;
+    AlignStepResult &s = current();
+    QString why;
+    if (reading.fault == Instrument::Fault::NoReply
+        || reading.fault == Instrument::Fault::ConnectionLost) {
+        why = Instrument::faultText(reading.fault) + QLatin1Char(' ')
+              + tr("(SYST:ERR? after the step's setup)");
+    } else if (const std::optional<int> code = Instrument::errorCode(reading.detail); !code) {
+        why = tr("The instrument's error queue (SYST:ERR?) answered \"%1\", which is no error "
+                 "entry.")
+                  .arg(reading.detail);
+    } else if (*code != 0) {
+        why = tr("The instrument refused the step's setup: %1.").arg(reading.detail);
+    }
+    if (!why.isEmpty()) {
+        emit message(tr("Step %1: %2").arg(m_stepIndex + 1).arg(why));
+        endStep(AlignStepResult::Outcome::InstrumentFault, why);
+        unwind(AlignRunResult::Outcome::InstrumentFault, why);
+        return;
+    }
     tryValue(AlignSearch::next(rangeOf(s), {}).next);
 }
 

@@ -53,6 +53,7 @@ signals:
 private:
     void readRadio();
     void startStep(int index);
+    void onSetupChecked(const Instrument::Reading &reading);
     void tryValue(std::int32_t value);
     // True when a keyed try of txSeconds now would key the transmitter for longer than the
     // procedure allows without a rest.

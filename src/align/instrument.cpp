@@ -164,8 +164,27 @@ void Instrument::close()
 
 void Instrument::send(const QString &command)
 {
-    if (isOpen())
-        m_device->write(command.toUtf8() + '\n');
+    if (!isOpen())
+        return;
+    log('>', command);
+    m_device->write(command.toUtf8() + '\n');
+}
+
+void Instrument::log(char direction, const QString &line)
+{
+    if (m_log)
+        m_log(direction, line);
+}
+
+std::optional<int> Instrument::errorCode(const QString &line)
+{
+    // "<code>,<text>"; some instruments send the code alone.
+    const QString code = line.section(QLatin1Char(','), 0, 0).trimmed();
+    bool ok = false;
+    const int n = code.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
 }
 
 void Instrument::query(const QString &text)
@@ -181,6 +200,7 @@ void Instrument::query(const QString &text)
     m_device->readAll();
     m_buffer.clear();
     m_waiting = true;
+    log('>', text);
     m_device->write(text.toUtf8() + '\n');
     m_timer->start(m_replyTimeoutMs);
 }
@@ -214,17 +234,21 @@ void Instrument::onReadyRead()
         printable = printable && c >= 0x20 && c < 0x7F;
     reading.detail = printable ? QString::fromLatin1(line)
                                : QString::fromLatin1(line.left(40).toHex(' ').toUpper());
+    log('<', printable ? reading.detail : QString::fromLatin1(line.toHex(' ').toUpper()));
     finishQuery(reading);
 }
 
 void Instrument::onTimeout()
 {
-    if (m_waiting)
-        finishQuery({std::nullopt, Fault::NoReply, QString()});
+    if (!m_waiting)
+        return;
+    log('!', tr("no reply within %1 ms").arg(m_replyTimeoutMs));
+    finishQuery({std::nullopt, Fault::NoReply, QString()});
 }
 
 void Instrument::reportLost(const QString &why)
 {
+    log('!', why);
     if (m_waiting)
         finishQuery({std::nullopt, Fault::ConnectionLost, why});
 }

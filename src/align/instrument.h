@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,14 @@ public:
 
     ~Instrument() override;
 
+    // Every line sent ('>'), received ('<') and every query that got none ('!'), as it happens.
+    using TrafficLog = std::function<void(char direction, const QString &line)>;
+    void setTrafficLog(TrafficLog log) { m_log = std::move(log); }
+
+    // The code of an error queue entry (SYST:ERR?'s reply: "0,\"No error\"",
+    // "-113,\"Undefined header\""); null when the line is no such entry.
+    static std::optional<int> errorCode(const QString &line);
+
     void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
     int replyTimeoutMs() const { return m_replyTimeoutMs; }
     virtual QString description() const = 0;
@@ -95,12 +104,14 @@ private:
     void onReadyRead();
     void onTimeout();
     void finishQuery(const Reading &reading);
+    void log(char direction, const QString &line);
 
     QIODevice *m_device = nullptr;
     QTimer *m_timer;
     QByteArray m_buffer;
     int m_replyTimeoutMs = DefaultReplyTimeoutMs;
     bool m_waiting = false;
+    TrafficLog m_log;
 };
 
 Q_DECLARE_METATYPE(Instrument::Reading)

@@ -1,12 +1,12 @@
 #include "linkalignradio.h"
 
 #include "backupstore.h"
+#include "imagesession.h"
 #include "livetuneframe.h"
 #include "livetunesender.h"
 #include "portdoctor.h"
 #include "portopen.h"
 #include "radioimage.h"
-#include "imagesession.h"
 #include "transferjob.h"
 #include "transferkind.h"
 
@@ -104,8 +104,7 @@ void LinkAlignRadio::transfer(TransferKind kind, Done done)
                 std::optional<BackupStore::SaveResult> backup;
                 if (read && result.succeeded() && !m_backupFolder.isEmpty())
                     backup = ImageSession::keepBackup(m_image, m_tuneTxTime,
-                                                      BackupStore::Kind::FullRead,
-                                                      m_backupFolder);
+                                                      BackupStore::Kind::FullRead, m_backupFolder);
                 done(transferOutcome(result, read, backup));
             });
     m_job->start();

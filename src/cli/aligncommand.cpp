@@ -14,6 +14,8 @@
 #include "stopsignals.h"
 #include "transferrun.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -107,10 +109,10 @@ ExitCode AlignCommand::usageError(const QString &text) const
 
 void AlignCommand::start()
 {
-    const QStringList allowed{QStringLiteral("--meter"),    QStringLiteral("--no-write"),
-                              QStringLiteral("--save"),     QStringLiteral("--report"),
-                              QStringLiteral("--com"),      QStringLiteral("--dut-id"),
-                              QStringLiteral("--operator"), QStringLiteral("--station")};
+    const QStringList allowed{
+        QStringLiteral("--meter"),    QStringLiteral("--no-write"), QStringLiteral("--save"),
+        QStringLiteral("--report"),   QStringLiteral("--com"),      QStringLiteral("--dut-id"),
+        QStringLiteral("--operator"), QStringLiteral("--station"),  QStringLiteral("--scpi-log")};
     if (m_args.positional.size() != 1)
         return finish(usageError(
             QCoreApplication::translate("CliCommands", "Wrong number of arguments for \"%1\".")
@@ -148,6 +150,23 @@ void AlignCommand::start()
     m_stops = std::make_unique<StopSignals>();
     m_instrument = Instrument::create(*address);
     m_instrument->setReplyTimeoutMs(instrumentTimeoutFromEnvironment());
+    if (!m_args.scpiLog.isEmpty()) {
+        m_scpiLog = std::make_unique<QFile>(m_args.scpiLog);
+        if (!m_scpiLog->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            Console::err() << m_args.scpiLog << ": " << m_scpiLog->errorString() << '\n'
+                           << tr("Nothing was sent to the radio.") << '\n';
+            flushErr();
+            return finish(ExitCode::FileRejected);
+        }
+        m_instrument->setTrafficLog([this](char direction, const QString &line) {
+            const QDateTime now = QDateTime::currentDateTime();
+            m_scpiLog->write(
+                now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8() + ' '
+                + direction + ' ' + line.toUtf8() + '\n');
+            // Kept on disk line by line: the log is most wanted when a run goes wrong.
+            m_scpiLog->flush();
+        });
+    }
     connect(m_stops.get(), &StopSignals::stopRequested, this, [this](int signal) {
         if (m_run) {
             Console::err() << tr("%1 received: stopping.").arg(StopSignals::name(signal)) << '\n';

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AlignRun;
+class QFile;
 class Instrument;
 class LinkAlignRadio;
 class StopSignals;
@@ -55,6 +56,7 @@ private:
     std::optional<AlignProcedure> m_procedure;
     QString m_procedurePath;
     std::unique_ptr<StopSignals> m_stops;
+    std::unique_ptr<QFile> m_scpiLog;
     std::unique_ptr<Instrument> m_instrument;
     RadioImage m_image;
     std::unique_ptr<LinkAlignRadio> m_radio;

@@ -99,6 +99,7 @@ CliArguments CliArguments::parse(const QStringList &arguments)
                                      : name == QLatin1String("--dut-id")   ? &a.dutId
                                      : name == QLatin1String("--operator") ? &a.operatorName
                                      : name == QLatin1String("--station")  ? &a.station
+                                     : name == QLatin1String("--scpi-log") ? &a.scpiLog
                                                                            : nullptr) {
             if (const std::optional<QString> text = value())
                 *target = *text;

@@ -24,6 +24,8 @@ public:
     QString meter;
     QString save;
     QString report;
+    // align: every line to and from the instrument, with its time.
+    QString scpiLog;
     // align: who and what the report is about.
     QString dutId;
     QString operatorName;

@@ -138,10 +138,25 @@ void SimulatedMeter::answer(QTcpSocket *socket, const QByteArray &line)
 {
     if (!line.endsWith('?')) {
         m_commands.append(QString::fromLatin1(line));
+        // It knows its configuration commands; anything else goes into its error queue, as
+        // SCPI has it.
+        if (line == "*CLS")
+            m_errors.clear();
+        else if (!line.startsWith("CONF") && line != "*RST")
+            m_errors.append("-113,\"Undefined header\"");
         return;
     }
     if (line == "*IDN?") {
         socket->write("Norvane,SimMeter,0,1.0\n");
+        return;
+    }
+    if (line == "SYST:ERR?" || line == "SYST:ERR:NEXT?") {
+        socket->write((m_errors.isEmpty() ? QByteArray("+0,\"No error\"") : m_errors.takeFirst())
+                      + '\n');
+        return;
+    }
+    if (line == "*OPC?") {
+        socket->write("1\n");
         return;
     }
     // A frame that reached the radio's terminal before this query must count, as it would on

@@ -21,10 +21,10 @@ class SimulatedMeter : public QObject
 public:
     enum class Fault {
         None,
-        Silent,  // the query is never answered
-        Garbage, // a line that is no number
-        Slow,    // the right reply, after slowDelayMs
-        Hangup,  // the connection is closed instead of answering
+        Silent,     // the query is never answered
+        Garbage,    // a line that is no number
+        Slow,       // the right reply, after slowDelayMs
+        Hangup,     // the connection is closed instead of answering
         NotANumber, // SCPI's "not a number", 9.91E37: nothing measured
     };
 
@@ -77,6 +77,7 @@ private:
     int m_slowDelayMs = 3000;
     int m_queries = 0;
     QStringList m_commands;
+    QList<QByteArray> m_errors; // the error queue, oldest first
     QHash<QTcpSocket *, QByteArray> m_buffers;
 
     int m_word = -1;
