@@ -75,6 +75,8 @@ private slots:
     void lateReadingIsNotTaken();
     void readingBelowMinValidIsAFault();
     void refusedSetupStopsBeforeKeying();
+    void instrumentMustMatchTheProcedure_data();
+    void instrumentMustMatchTheProcedure();
     void scpiLogHoldsTheTraffic();
     void keyingRestsAfterMaxKey();
     void endingEarlyPutsEverythingBack_data();
@@ -382,6 +384,12 @@ void TstAlignRun::badProceduresGive3_data()
         << QByteArray(R"({"name": "P", "max_key_s": 0, "steps": [{"value": "freq-adjust",
                           "tx": 1, "measure": "M?", "target": 0, "low": -5, "high": 5}]})")
         << "\"max_key_s\" must be a whole number from 1 to 600.";
+    QTest::newRow("instrument_idn that is no pattern")
+        << QByteArray(R"({"name": "P", "instrument_idn": "(", "steps": [{"value": "freq-adjust",
+                          "tx": 1, "measure": "M?", "target": 0, "low": -5, "high": 5}]})")
+        << "\"instrument_idn\" must be a regular expression";
+    QTest::newRow("opc_ms of 0") << procedure(R"("value": "freq-adjust", "tx": 1, "opc_ms": 0)")
+                                 << "\"opc_ms\" must be a whole number from 1 to 600000.";
     QTest::newRow("negative cooldown")
         << QByteArray(R"({"name": "P", "cooldown_ms": -1, "steps": [{"value": "freq-adjust",
                           "tx": 1, "measure": "M?", "target": 0, "low": -5, "high": 5}]})")
@@ -545,6 +553,54 @@ void TstAlignRun::refusedSetupStopsBeforeKeying()
     QVERIFY(frames().isEmpty());
     QCOMPARE(m_meter->queryCount(), 0);
     QCOMPARE(m_radio->memoryWord(0), 0);
+}
+
+// A procedure may name the instrument it was written for, and a step may wait for the
+// instrument to finish its setup (*OPC?).
+void TstAlignRun::instrumentMustMatchTheProcedure_data()
+{
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the instrument named") << QByteArray(R"("instrument_idn": "^Norvane,SimMeter,")")
+                                          << QByteArray(R"("opc_ms": 500)") << 0 << QString();
+    QTest::newRow("another instrument")
+        << QByteArray(R"("instrument_idn": "^Keystone,")") << QByteArray(R"("opc_ms": 500)") << 7
+        << QStringLiteral("The instrument \"Norvane,SimMeter,0,1.0\" is not one this procedure "
+                          "is for (instrument_idn: ^Keystone,); nothing was sent to the radio.");
+}
+
+void TstAlignRun::instrumentMustMatchTheProcedure()
+{
+    QFETCH(QByteArray, root);
+    QFETCH(QByteArray, step);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QByteArray procedure = freqProcedure();
+    procedure.replace("\"name\": \"Frequency\",", "\"name\": \"Frequency\", " + root + ",");
+    procedure.replace("\"settle_ms\": 5,", "\"settle_ms\": 5, " + step + ",");
+    const QString log = path(QStringLiteral("idn.log"));
+    const Result r
+        = cli({QStringLiteral("align"), writeProcedure(procedure), QStringLiteral("--meter"),
+               meterAddress(), QStringLiteral("--no-write"), QStringLiteral("--scpi-log"), log});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray traffic = file.readAll();
+    if (exitCode == 0) {
+        // Setup, then *OPC?, then the error queue, then the first reading.
+        const qsizetype setup = traffic.indexOf("> CONF:FERR");
+        const qsizetype opc = traffic.indexOf("> *OPC?");
+        const qsizetype errors = traffic.indexOf("> SYST:ERR?");
+        QVERIFY(setup >= 0 && setup < opc && opc < errors
+                && errors < traffic.indexOf("> MEAS:FERR?"));
+    } else {
+        QVERIFY(frames().isEmpty());
+        QVERIFY(m_radio->requests().isEmpty());
+        QVERIFY(!traffic.contains("CONF:FERR"));
+    }
 }
 
 // --scpi-log keeps every line to and from the instrument, each with its time and UTC offset.

@@ -150,6 +150,14 @@
         <source>Step %1: its transmit time of %2 s is longer than &quot;max_key_s&quot; (%3 s).</source>
         <translation>第 %1 步：其发射时间 %2 秒长于 “max_key_s”（%3 秒）。</translation>
     </message>
+    <message>
+        <source>&quot;opc_ms&quot; must be a whole number from 1 to %1.</source>
+        <translation>“opc_ms” 必须是 1 到 %1 之间的整数。</translation>
+    </message>
+    <message>
+        <source>&quot;instrument_idn&quot; must be a regular expression that the instrument&apos;s answer to *IDN? matches.</source>
+        <translation>“instrument_idn” 必须是与仪器对 *IDN? 的回答相匹配的正则表达式。</translation>
+    </message>
 </context>
 <context>
     <name>AlignRadio</name>
@@ -394,6 +402,14 @@
     <message>
         <source>The instrument refused the step&apos;s setup: %1.</source>
         <translation>仪器拒绝了该步骤的设置：%1。</translation>
+    </message>
+    <message>
+        <source>The instrument &quot;%1&quot; is not one this procedure is for (instrument_idn: %2); nothing was sent to the radio.</source>
+        <translation>仪器“%1”不是此校准流程所针对的仪器（instrument_idn：%2）；没有向对讲机发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The instrument did not finish the step&apos;s setup within %1 ms (*OPC?).</source>
+        <translation>仪器未在 %1 毫秒内完成该步骤的设置（*OPC?）。</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,13 @@
 namespace {
 
 const QStringList RootKeys{QStringLiteral("name"), QStringLiteral("steps"),
-                           QStringLiteral("max_key_s"), QStringLiteral("cooldown_ms")};
+                           QStringLiteral("max_key_s"), QStringLiteral("cooldown_ms"),
+                           QStringLiteral("instrument_idn")};
 const QStringList StepKeys{
-    QStringLiteral("value"),     QStringLiteral("setup"),    QStringLiteral("measure"),
-    QStringLiteral("target"),    QStringLiteral("low"),      QStringLiteral("high"),
-    QStringLiteral("unit"),      QStringLiteral("tx"),       QStringLiteral("settle_ms"),
-    QStringLiteral("max_tries"), QStringLiteral("min_valid")};
+    QStringLiteral("value"),     QStringLiteral("setup"),     QStringLiteral("measure"),
+    QStringLiteral("target"),    QStringLiteral("low"),       QStringLiteral("high"),
+    QStringLiteral("unit"),      QStringLiteral("tx"),        QStringLiteral("settle_ms"),
+    QStringLiteral("max_tries"), QStringLiteral("min_valid"), QStringLiteral("opc_ms")};
 
 QString unknownKey(const QJsonObject &object, const QStringList &known)
 {
@@ -165,6 +167,15 @@ public:
             step.minValid = minValid.toDouble();
         }
 
+        const QJsonValue opc = o.value(QStringLiteral("opc_ms"));
+        if (!opc.isUndefined()) {
+            const std::optional<int> ms = wholeNumber(opc, 1, AlignStep::MaxOpcTimeoutMs);
+            if (!ms)
+                return fail(tr("\"opc_ms\" must be a whole number from 1 to %1.")
+                                .arg(AlignStep::MaxOpcTimeoutMs));
+            step.opcTimeoutMs = *ms;
+        }
+
         const QJsonValue tries = o.value(QStringLiteral("max_tries"));
         if (!tries.isUndefined()) {
             const std::optional<int> n = wholeNumber(tries, 1, AlignStep::MaxMaxTries);
@@ -225,6 +236,16 @@ ParsedProcedure AlignProcedure::parse(const QByteArray &json, const AlignValueRe
     if (!steps.isArray() || steps.toArray().isEmpty()) {
         result.error = tr("\"steps\" must be a list of at least one step.");
         return result;
+    }
+    const QJsonValue idn = root.value(QStringLiteral("instrument_idn"));
+    if (!idn.isUndefined()) {
+        if (!idn.isString() || idn.toString().isEmpty()
+            || !QRegularExpression(idn.toString()).isValid()) {
+            result.error = tr("\"instrument_idn\" must be a regular expression that the "
+                              "instrument's answer to *IDN? matches.");
+            return result;
+        }
+        procedure.instrumentIdn = idn.toString();
     }
     const QJsonValue maxKey = root.value(QStringLiteral("max_key_s"));
     if (!maxKey.isUndefined()) {

@@ -36,6 +36,9 @@ struct AlignStep
     int txSeconds = 0; // 0 for a value that does not key the transmitter
     int settleMs = 300;
     int maxTries = 12;
+    // When given, *OPC? is asked after the setup and must answer within this many ms: for an
+    // instrument that takes a while to settle into a new mode.
+    int opcTimeoutMs = 0;
     // For a step that keys: a reading below this says the transmitter was not keyed at all (a
     // fault, not a measurement).
     std::optional<double> minValid;
@@ -44,6 +47,7 @@ struct AlignStep
     static constexpr int DefaultMaxTries = 12;
     static constexpr int MaxSettleMs = 60000;
     static constexpr int MaxMaxTries = 100;
+    static constexpr int MaxOpcTimeoutMs = 600000;
 };
 
 struct ParsedProcedure;
@@ -57,6 +61,8 @@ public:
     QList<AlignStep> steps;
     // The longest the run keys the transmitter without a rest, and how long a rest is: a try
     // that would key it for longer waits, unkeyed, for coolDownMs first.
+    // When given, the instrument's answer to *IDN? must match this regular expression.
+    QString instrumentIdn;
     int maxKeySeconds = DefaultMaxKeySeconds;
     int coolDownMs = DefaultCoolDownMs;
 

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
 
@@ -110,6 +111,16 @@ void AlignRun::start()
                 emit message(tr("Instrument: %1").arg(m_result.instrumentIdentity));
             else
                 emit message(tr("The instrument did not say what it is (*IDN?)."));
+            // A procedure written for one instrument measures nonsense with another.
+            if (const QString &pattern = m_procedure.instrumentIdn;
+                !pattern.isEmpty()
+                && !QRegularExpression(pattern).match(m_result.instrumentIdentity).hasMatch()) {
+                finish(AlignRunResult::Outcome::InstrumentFault,
+                       tr("The instrument \"%1\" is not one this procedure is for "
+                          "(instrument_idn: %2); nothing was sent to the radio.")
+                           .arg(m_result.instrumentIdentity, pattern));
+                return;
+            }
             // Errors the instrument held from before the run are not the run's.
             m_instrument.send(QStringLiteral("*CLS"));
             readRadio();
@@ -242,8 +253,44 @@ void AlignRun::startStep(int index)
     emit message(tr("Step %1: %2, now %3").arg(index + 1).arg(s.step.value.name).arg(s.oldValue));
     for (const QString &command : std::as_const(s.step.setup))
         m_instrument.send(command);
-    if (s.step.setup.isEmpty())
+    if (s.step.setup.isEmpty() && s.step.opcTimeoutMs == 0)
         return tryValue(AlignSearch::next(rangeOf(s), {}).next);
+    if (s.step.opcTimeoutMs > 0)
+        return waitForOperations();
+    checkSetup();
+}
+
+void AlignRun::waitForOperations()
+{
+    // The instrument answers *OPC? once it has carried out every command before it.
+    disconnect(m_replyConnection);
+    const int usual = m_instrument.replyTimeoutMs();
+    m_instrument.setReplyTimeoutMs(current().step.opcTimeoutMs);
+    m_replyConnection
+        = connect(&m_instrument, &Instrument::replied, this,
+                  [this, usual](const Instrument::Reading &reading) {
+                      disconnect(m_replyConnection);
+                      m_instrument.setReplyTimeoutMs(usual);
+                      if (!m_running)
+                          return;
+                      if (!reading.ok() || *reading.value != 1.0) {
+                          const QString why = tr("The instrument did not finish the step's setup "
+                                                 "within %1 ms (*OPC?).")
+                                                  .arg(current().step.opcTimeoutMs);
+                          emit message(tr("Step %1: %2").arg(m_stepIndex + 1).arg(why));
+                          endStep(AlignStepResult::Outcome::InstrumentFault, why);
+                          unwind(AlignRunResult::Outcome::InstrumentFault, why);
+                          return;
+                      }
+                      checkSetup();
+                  });
+    m_instrument.query(QStringLiteral("*OPC?"));
+}
+
+void AlignRun::checkSetup()
+{
+    if (current().step.setup.isEmpty())
+        return tryValue(AlignSearch::next(rangeOf(current()), {}).next);
     // A mistyped or refused setup command would leave the instrument measuring something else:
     // its error queue says so before anything keys.
     disconnect(m_replyConnection);

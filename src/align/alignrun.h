@@ -53,6 +53,8 @@ signals:
 private:
     void readRadio();
     void startStep(int index);
+    void waitForOperations();
+    void checkSetup();
     void onSetupChecked(const Instrument::Reading &reading);
     void tryValue(std::int32_t value);
     // True when a keyed try of txSeconds now would key the transmitter for longer than the
