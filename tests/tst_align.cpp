@@ -1,6 +1,7 @@
 // Automatic alignment inside the program: the instrument's replies and addresses, the search
 // without any port, and the Auto Align window against the simulated radio and its instrument.
 
+#include "alignreport.h"
 #include "alignsearch.h"
 #include "eventwait.h"
 #include "formautoalign.h"
@@ -94,6 +95,7 @@ private slots:
     void badInputIsExplained();
     void windowSpeaksChinese();
     void windowIsReadyToRun();
+    void junitReportHoldsEveryStep();
 
 private:
     std::unique_ptr<FormAutoAlign> makeWindow();
@@ -653,4 +655,109 @@ void TstAlign::windowIsReadyToRun()
 }
 
 QTEST_MAIN(TstAlign)
+
+// The JUnit report of a run, written out in full: production-line systems read the counts, the
+// failure and error of each step and the record's properties.
+void TstAlign::junitReportHoldsEveryStep()
+{
+    AlignRunResult result;
+    result.reportId = QStringLiteral("0b7e-42");
+    result.software = QStringLiteral("RQ73 Tune 1.0.7");
+    result.procedureName = QStringLiteral("Transmitter <bench 2>");
+    result.procedureFile = QStringLiteral("/srv/tx.json");
+    result.procedureSha256 = QStringLiteral("ab12");
+    result.dutId = QStringLiteral("SN 4711");
+    result.operatorName = QStringLiteral("Li & Wu");
+    result.station = QStringLiteral("B2");
+    result.instrument = QStringLiteral("tcp:10.0.0.5:5025");
+    result.instrumentIdentity = QStringLiteral("Norvane,SimMeter,0,1.0");
+    result.started = QDateTime(QDate(2026, 12, 13), QTime(6, 0, 0, 250), Qt::OffsetFromUTC, 3600);
+    result.finished = result.started.addMSecs(12500);
+    result.outcome = AlignRunResult::Outcome::InstrumentFault;
+    result.restored = true;
+    const auto step
+        = [](const char *name, double target, double low, double high, const char *unit) {
+              AlignStepResult s;
+              s.step.value.name = QString::fromLatin1(name);
+              s.step.target = target;
+              s.step.low = low;
+              s.step.high = high;
+              s.step.unit = QString::fromLatin1(unit);
+              return s;
+          };
+    AlignStepResult passed = step("freq-adjust", 0, -50, 50, "Hz");
+    passed.oldValue = 0;
+    passed.newValue = 37;
+    passed.tries = {{0, -80.5}, {37, 1.25}};
+    passed.outcome = AlignStepResult::Outcome::Passed;
+    AlignStepResult outside = step("fm.high.high.power", 5, 4.8, 5.2, "W");
+    outside.oldValue = outside.newValue = 60;
+    outside.tries = {{60, 4.1}};
+    outside.outcome = AlignStepResult::Outcome::Outside;
+    outside.why = QStringLiteral("No value brought the reading within 4.8 to 5.2 W");
+    AlignStepResult fault = step("fm.high.high.deviation", 2.5, 2.4, 2.6, "kHz");
+    fault.oldValue = fault.newValue = 90;
+    fault.outcome = AlignStepResult::Outcome::InstrumentFault;
+    fault.why = QStringLiteral("The instrument did not answer");
+    AlignStepResult skipped = step("mic.fm", 1, 0.5, 1.5, "kHz");
+    skipped.outcome = AlignStepResult::Outcome::Skipped;
+    result.steps = {passed, outside, fault, skipped};
+
+    const QString expected = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<testsuites name="RQ73 Tune 1.0.7" tests="4" failures="1" errors="1" skipped="1" time="12.500">
+  <testsuite name="Transmitter &lt;bench 2&gt;" id="0b7e-42" tests="4" failures="1" errors="1" skipped="1" timestamp="2026-12-13T06:00:00.250+01:00" time="12.500">
+    <properties>
+      <property name="report_id" value="0b7e-42"/>
+      <property name="software" value="RQ73 Tune 1.0.7"/>
+      <property name="dut_id" value="SN 4711"/>
+      <property name="operator" value="Li &amp; Wu"/>
+      <property name="station" value="B2"/>
+      <property name="procedure_file" value="/srv/tx.json"/>
+      <property name="procedure_sha256" value="ab12"/>
+      <property name="instrument" value="tcp:10.0.0.5:5025"/>
+      <property name="instrument_idn" value="Norvane,SimMeter,0,1.0"/>
+      <property name="finished" value="2026-12-13T06:00:12.750+01:00"/>
+      <property name="result" value="instrument-fault"/>
+      <property name="written" value="false"/>
+      <property name="restored" value="true"/>
+    </properties>
+    <testcase classname="Transmitter &lt;bench 2&gt;" name="1 freq-adjust">
+      <system-out>limits -50 to 50 Hz, target 0
+value 0 -&gt; 37
+try 1: value 0, reading -80.5 Hz
+try 2: value 37, reading 1.25 Hz
+</system-out>
+    </testcase>
+    <testcase classname="Transmitter &lt;bench 2&gt;" name="2 fm.high.high.power">
+      <failure type="outside" message="No value brought the reading within 4.8 to 5.2 W"/>
+      <system-out>limits 4.8 to 5.2 W, target 5
+value 60 -&gt; 60
+try 1: value 60, reading 4.1 W
+</system-out>
+    </testcase>
+    <testcase classname="Transmitter &lt;bench 2&gt;" name="3 fm.high.high.deviation">
+      <error type="instrument-fault" message="The instrument did not answer"/>
+      <system-out>limits 2.4 to 2.6 kHz, target 2.5
+value 90 -&gt; 90
+</system-out>
+    </testcase>
+    <testcase classname="Transmitter &lt;bench 2&gt;" name="4 mic.fm">
+      <skipped message="skipped"/>
+      <system-out>limits 0.5 to 1.5 kHz, target 1
+value 0 -&gt; 0
+</system-out>
+    </testcase>
+  </testsuite>
+</testsuites>
+)");
+    const QString written = QString::fromUtf8(AlignReport::toJUnit(result));
+    if (written != expected) {
+        const QStringList a = written.split(QLatin1Char('\n'));
+        const QStringList b = expected.split(QLatin1Char('\n'));
+        for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+            QCOMPARE(a.at(i), b.at(i));
+        QCOMPARE(a.size(), b.size());
+    }
+}
+
 #include "tst_align.moc"

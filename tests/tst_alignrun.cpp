@@ -607,10 +607,19 @@ void TstAlignRun::instrumentMustMatchTheProcedure()
 void TstAlignRun::scpiLogHoldsTheTraffic()
 {
     const QString log = path(QStringLiteral("scpi.log"));
-    const Result r
-        = cli({QStringLiteral("align"), writeProcedure(freqProcedure()), QStringLiteral("--meter"),
-               meterAddress(), QStringLiteral("--no-write"), QStringLiteral("--scpi-log"), log});
+    const QString junit = path(QStringLiteral("run.xml"));
+    const Result r = cli({QStringLiteral("align"), writeProcedure(freqProcedure()),
+                          QStringLiteral("--meter"), meterAddress(), QStringLiteral("--no-write"),
+                          QStringLiteral("--scpi-log"), log, QStringLiteral("--report"), junit});
     QCOMPARE(r.exitCode, 0);
+    // A JUnit report needs no drawing: the command line writes it as it is.
+    QFile report(junit);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray xml = report.readAll();
+    QVERIFY2(xml.contains(R"(<testsuite name="Frequency" id=")")
+                 && xml.contains(R"(tests="1" failures="0" errors="0" skipped="0")")
+                 && xml.contains(R"(<testcase classname="Frequency" name="1 freq-adjust">)"),
+             xml.constData());
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines

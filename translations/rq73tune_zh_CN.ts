@@ -8,10 +8,6 @@
         <translation>请用 --meter 指定测量仪器，例如 --meter tcp:192.168.1.20:5025。</translation>
     </message>
     <message>
-        <source>The report must be a .json, .html or .pdf file.</source>
-        <translation>报告必须是 .json、.html 或 .pdf 文件。</translation>
-    </message>
-    <message>
         <source>Nothing was sent to the radio.</source>
         <translation>没有向对讲机发送任何数据。</translation>
     </message>
@@ -30,6 +26,10 @@
     <message>
         <source>%1 received: stopping.</source>
         <translation>收到 %1：正在停止。</translation>
+    </message>
+    <message>
+        <source>The report must be a .json, .html, .pdf or .xml (JUnit) file.</source>
+        <translation>报告必须是 .json、.html、.pdf 或 .xml（JUnit）文件。</translation>
     </message>
 </context>
 <context>
@@ -269,10 +269,6 @@
         <translation>尝试</translation>
     </message>
     <message>
-        <source>The report must be a .json, .html or .pdf file.</source>
-        <translation>报告必须是 .json、.html 或 .pdf 文件。</translation>
-    </message>
-    <message>
         <source>This program cannot draw an HTML or PDF report.</source>
         <translation>本程序无法绘制 HTML 或 PDF 报告。</translation>
     </message>
@@ -299,6 +295,10 @@
     <message>
         <source>Report</source>
         <translation>报告编号</translation>
+    </message>
+    <message>
+        <source>The report must be a .json, .html, .pdf or .xml (JUnit) file.</source>
+        <translation>报告必须是 .json、.html、.pdf 或 .xml（JUnit）文件。</translation>
     </message>
 </context>
 <context>
@@ -923,6 +923,72 @@ there without --force, 3 FILE rejected, 4 the port cannot be opened.
 </translation>
     </message>
     <message>
+        <source>The radio&apos;s data is also kept in the backup %1.</source>
+        <translation>对讲机的数据也已保存在备份 %1 中。</translation>
+    </message>
+    <message>
+        <source>The radio&apos;s data could not be kept in the backups folder (%1).</source>
+        <translation>无法在备份文件夹中保存对讲机的数据（%1）。</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+                          [--dut-id ID] [--operator NAME]
+                          [--station NAME] [--scpi-log FILE]
+
+Aligns the radio with a measuring instrument: reads it, runs the
+steps of the procedure file and writes the tune data when every step
+passed.
+
+Options:
+  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
+  --no-write       leave the radio&apos;s memory as it was
+  --save FILE      keep what the run ended with in a data file
+  --report FILE    a report, JSON, HTML, PDF or JUnit (.xml) by extension
+  --com N          use COM port N instead of the stored one
+  --dut-id ID      the radio&apos;s identity, for the report
+  --operator NAME  who ran it, for the report
+  --station NAME   where it ran, for the report
+  --scpi-log FILE  every line to and from the instrument, with its
+                   time
+
+A run that does not pass puts back every value it changed, with
+frames that do not key the transmitter, and writes nothing; Ctrl+C,
+SIGTERM and SIGHUP end it the same way.
+
+Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
+procedure file, 4 the port cannot be opened, 6 a step outside its
+limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
+SIGINT or SIGTERM.
+</source>
+        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+                          [--dut-id ID] [--operator NAME]
+                          [--station NAME] [--scpi-log FILE]
+
+用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
+所有步骤合格后写入调谐数据。
+
+选项：
+  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
+  --no-write       保持对讲机的存储内容不变
+  --save FILE      把运行结束时的数据保存到数据文件
+  --report FILE    报告，按扩展名为 JSON、HTML、PDF 或 JUnit XML
+  --com N          使用串口 N，而不是已保存的串口
+  --dut-id ID      对讲机的标识，写入报告
+  --operator NAME  操作人员，写入报告
+  --station NAME   工位，写入报告
+  --scpi-log FILE  记录与仪器往来的每一行及其时间
+
+未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
+Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
+
+退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件有误，
+4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
+129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
+</translation>
+    </message>
+    <message>
         <source>Usage: rq73tune-cli COMMAND [ARGUMENTS] [OPTIONS]
 
 Commands:
@@ -947,7 +1013,7 @@ Commands:
                            run the steps of the procedure file, write the tune
                            data when every step passed (not with --no-write);
                            ADDRESS is tcp:HOST:PORT or serial:COMn[:BAUD], the
-                           report is JSON, HTML or PDF by its extension
+                           report is JSON, HTML, PDF or JUnit XML by its extension
   help [COMMAND]           the help of one command (also: COMMAND --help)
 
 NAME is the name of a value (freq-adjust, usb.mid.high.power, sq.fm.3.on,
@@ -999,7 +1065,7 @@ after a write found differences,
                            用测量仪器校准对讲机：读取对讲机，执行校准流程
                            文件中的各个步骤，所有步骤合格后写入调谐数据
                            （--no-write 时不写入）；ADDRESS 为 tcp:HOST:PORT
-                           或 serial:COMn[:BAUD]，报告按扩展名为 JSON、HTML 或 PDF
+                           或 serial:COMn[:BAUD]，报告按扩展名为 JSON、HTML、PDF 或 JUnit XML
   help [COMMAND]           显示一个命令的说明（也可用：COMMAND --help）
 
 NAME 是值的名称（freq-adjust、usb.mid.high.power、sq.fm.3.on、
@@ -1026,72 +1092,6 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
 4 串口无法打开，5 verify、diff 或写入后的回读发现差异，
 6 align：有步骤超出上下限，7 align：仪器故障，
 129、130、143 align：被 SIGHUP、SIGINT 或 SIGTERM 结束。
-</translation>
-    </message>
-    <message>
-        <source>The radio&apos;s data is also kept in the backup %1.</source>
-        <translation>对讲机的数据也已保存在备份 %1 中。</translation>
-    </message>
-    <message>
-        <source>The radio&apos;s data could not be kept in the backups folder (%1).</source>
-        <translation>无法在备份文件夹中保存对讲机的数据（%1）。</translation>
-    </message>
-    <message>
-        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
-                          [--save FILE] [--report FILE] [--com N]
-                          [--dut-id ID] [--operator NAME]
-                          [--station NAME] [--scpi-log FILE]
-
-Aligns the radio with a measuring instrument: reads it, runs the
-steps of the procedure file and writes the tune data when every step
-passed.
-
-Options:
-  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
-  --no-write       leave the radio&apos;s memory as it was
-  --save FILE      keep what the run ended with in a data file
-  --report FILE    a report, JSON, HTML or PDF by the extension
-  --com N          use COM port N instead of the stored one
-  --dut-id ID      the radio&apos;s identity, for the report
-  --operator NAME  who ran it, for the report
-  --station NAME   where it ran, for the report
-  --scpi-log FILE  every line to and from the instrument, with its
-                   time
-
-A run that does not pass puts back every value it changed, with
-frames that do not key the transmitter, and writes nothing; Ctrl+C,
-SIGTERM and SIGHUP end it the same way.
-
-Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
-procedure file, 4 the port cannot be opened, 6 a step outside its
-limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
-SIGINT or SIGTERM.
-</source>
-        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
-                          [--save FILE] [--report FILE] [--com N]
-                          [--dut-id ID] [--operator NAME]
-                          [--station NAME] [--scpi-log FILE]
-
-用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
-所有步骤合格后写入调谐数据。
-
-选项：
-  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
-  --no-write       保持对讲机的存储内容不变
-  --save FILE      把运行结束时的数据保存到数据文件
-  --report FILE    报告，按扩展名为 JSON、HTML 或 PDF
-  --com N          使用串口 N，而不是已保存的串口
-  --dut-id ID      对讲机的标识，写入报告
-  --operator NAME  操作人员，写入报告
-  --station NAME   工位，写入报告
-  --scpi-log FILE  记录与仪器往来的每一行及其时间
-
-未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
-Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
-
-退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件有误，
-4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
-129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
 </translation>
     </message>
 </context>
@@ -1268,8 +1268,8 @@ Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
         <translation>无法将报告保存到 %1。</translation>
     </message>
     <message>
-        <source>PDF report (*.pdf);;HTML report (*.html);;JSON report (*.json)</source>
-        <translation>PDF 报告 (*.pdf);;HTML 报告 (*.html);;JSON 报告 (*.json)</translation>
+        <source>PDF report (*.pdf);;HTML report (*.html);;JSON report (*.json);;JUnit XML report (*.xml)</source>
+        <translation>PDF 报告 (*.pdf);;HTML 报告 (*.html);;JSON 报告 (*.json);;JUnit XML 报告 (*.xml)</translation>
     </message>
     <message>
         <source>Procedure steps</source>

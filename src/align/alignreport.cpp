@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,8 @@ std::optional<Format> formatFor(const QString &path)
         return Format::Html;
     if (suffix == QLatin1String("pdf"))
         return Format::Pdf;
+    if (suffix == QLatin1String("xml"))
+        return Format::JUnit;
     return std::nullopt;
 }
 
@@ -156,6 +159,131 @@ QJsonDocument toJson(const AlignRunResult &result)
         {QStringLiteral("backup"), result.backupPath},
         {QStringLiteral("steps"), steps},
     });
+}
+
+QByteArray toJUnit(const AlignRunResult &result)
+{
+    const auto isoTime = [](const QDateTime &t) {
+        return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    };
+    int failures = 0;
+    int errors = 0;
+    int skipped = 0;
+    for (const AlignStepResult &s : result.steps) {
+        switch (s.outcome) {
+        case AlignStepResult::Outcome::Passed:
+        case AlignStepResult::Outcome::Running:
+            break;
+        case AlignStepResult::Outcome::Outside:
+            ++failures;
+            break;
+        case AlignStepResult::Outcome::InstrumentFault:
+        case AlignStepResult::Outcome::RadioFault:
+            ++errors;
+            break;
+        case AlignStepResult::Outcome::Waiting:
+        case AlignStepResult::Outcome::Stopped:
+        case AlignStepResult::Outcome::Skipped:
+            ++skipped;
+            break;
+        }
+    }
+    const QString tests = QString::number(result.steps.size());
+    const QString seconds = QString::number(
+        std::max<qint64>(0, result.started.msecsTo(result.finished)) / 1000.0, 'f', 3);
+
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("testsuites"));
+    w.writeAttribute(QStringLiteral("name"), result.software);
+    w.writeAttribute(QStringLiteral("tests"), tests);
+    w.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+    w.writeAttribute(QStringLiteral("errors"), QString::number(errors));
+    w.writeAttribute(QStringLiteral("skipped"), QString::number(skipped));
+    w.writeAttribute(QStringLiteral("time"), seconds);
+    w.writeStartElement(QStringLiteral("testsuite"));
+    w.writeAttribute(QStringLiteral("name"), result.procedureName);
+    w.writeAttribute(QStringLiteral("id"), result.reportId);
+    w.writeAttribute(QStringLiteral("tests"), tests);
+    w.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+    w.writeAttribute(QStringLiteral("errors"), QString::number(errors));
+    w.writeAttribute(QStringLiteral("skipped"), QString::number(skipped));
+    w.writeAttribute(QStringLiteral("timestamp"), isoTime(result.started));
+    w.writeAttribute(QStringLiteral("time"), seconds);
+    w.writeStartElement(QStringLiteral("properties"));
+    const QList<std::pair<const char *, QString>> properties{
+        {"report_id", result.reportId},
+        {"software", result.software},
+        {"dut_id", result.dutId},
+        {"operator", result.operatorName},
+        {"station", result.station},
+        {"procedure_file", result.procedureFile},
+        {"procedure_sha256", result.procedureSha256},
+        {"instrument", result.instrument},
+        {"instrument_idn", result.instrumentIdentity},
+        {"finished", isoTime(result.finished)},
+        {"result", outcomeKey(result.outcome)},
+        {"written", result.written ? QStringLiteral("true") : QStringLiteral("false")},
+        {"restored", result.restored ? QStringLiteral("true") : QStringLiteral("false")},
+    };
+    for (const auto &[name, value] : properties) {
+        w.writeEmptyElement(QStringLiteral("property"));
+        w.writeAttribute(QStringLiteral("name"), QLatin1String(name));
+        w.writeAttribute(QStringLiteral("value"), value);
+    }
+    w.writeEndElement(); // properties
+    for (int i = 0; i < result.steps.size(); ++i) {
+        const AlignStepResult &s = result.steps.at(i);
+        w.writeStartElement(QStringLiteral("testcase"));
+        w.writeAttribute(QStringLiteral("classname"), result.procedureName);
+        w.writeAttribute(QStringLiteral("name"),
+                         QStringLiteral("%1 %2").arg(i + 1).arg(s.step.value.name));
+        const QString key = AlignStepResult::outcomeKey(s.outcome);
+        switch (s.outcome) {
+        case AlignStepResult::Outcome::Passed:
+        case AlignStepResult::Outcome::Running:
+            break;
+        case AlignStepResult::Outcome::Outside:
+            w.writeStartElement(QStringLiteral("failure"));
+            w.writeAttribute(QStringLiteral("type"), key);
+            w.writeAttribute(QStringLiteral("message"), s.why);
+            w.writeEndElement();
+            break;
+        case AlignStepResult::Outcome::InstrumentFault:
+        case AlignStepResult::Outcome::RadioFault:
+            w.writeStartElement(QStringLiteral("error"));
+            w.writeAttribute(QStringLiteral("type"), key);
+            w.writeAttribute(QStringLiteral("message"), s.why);
+            w.writeEndElement();
+            break;
+        case AlignStepResult::Outcome::Waiting:
+        case AlignStepResult::Outcome::Stopped:
+        case AlignStepResult::Outcome::Skipped:
+            w.writeEmptyElement(QStringLiteral("skipped"));
+            w.writeAttribute(QStringLiteral("message"), key);
+            break;
+        }
+        // The step's record for whoever reads the log: limits, values and every try.
+        QString out
+            = QStringLiteral("limits %1 to %2 %3, target %4\nvalue %5 -> %6\n")
+                  .arg(number(s.step.low), number(s.step.high), s.step.unit, number(s.step.target))
+                  .arg(s.oldValue)
+                  .arg(s.newValue);
+        for (int t = 0; t < s.tries.size(); ++t)
+            out += QStringLiteral("try %1: value %2, reading %3\n")
+                       .arg(t + 1)
+                       .arg(s.tries.at(t).value)
+                       .arg(reading(s.tries.at(t).reading, s.step.unit));
+        w.writeTextElement(QStringLiteral("system-out"), out);
+        w.writeEndElement(); // testcase
+    }
+    w.writeEndElement(); // testsuite
+    w.writeEndElement(); // testsuites
+    w.writeEndDocument();
+    return xml;
 }
 
 void paintChart(QPainter &painter, const QRectF &area, const AlignStepResult &step)
@@ -321,10 +449,11 @@ bool write(const AlignRunResult &result, const QString &path, QString *error)
     const std::optional<Format> format = formatFor(path);
     if (!format) {
         if (error)
-            *error = Texts::tr("The report must be a .json, .html or .pdf file.");
+            *error = Texts::tr("The report must be a .json, .html, .pdf or .xml (JUnit) file.");
         return false;
     }
-    if (*format != Format::Json && !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    if ((*format == Format::Html || *format == Format::Pdf)
+        && !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         if (error)
             *error = Texts::tr("This program cannot draw an HTML or PDF report.");
         return false;
@@ -338,6 +467,8 @@ bool write(const AlignRunResult &result, const QString &path, QString *error)
     }
     if (*format == Format::Json) {
         file.write(toJson(result).toJson(QJsonDocument::Indented));
+    } else if (*format == Format::JUnit) {
+        file.write(toJUnit(result));
     } else if (*format == Format::Html) {
         const QString html = toHtml(result, [&result](int i) {
             QByteArray png;

@@ -18,12 +18,15 @@ class QRectF;
 // and PDF reports draw with Qt Gui, so they need a QGuiApplication.
 namespace AlignReport {
 
-enum class Format { Json, Html, Pdf };
+enum class Format { Json, Html, Pdf, JUnit };
 
-// By the file's extension; null for any other.
+// By the file's extension (.json, .html, .pdf, .xml for JUnit); null for any other.
 std::optional<Format> formatFor(const QString &path);
 
 QJsonDocument toJson(const AlignRunResult &result);
+// JUnit XML for production-line systems: the run a test suite, each step a test case; a step
+// outside its limits a failure, a fault an error, a step never reached skipped.
+QByteArray toJUnit(const AlignRunResult &result);
 // chartSource(i) names the image of step i's chart: a data URL for a page of its own, a
 // resource name for a QTextDocument.
 QString toHtml(const AlignRunResult &result, const std::function<QString(int)> &chartSource);

@@ -93,7 +93,7 @@ bool AlignCommand::drawsReport(int argc, char *argv[])
     if (parsed.command != QLatin1String("align") || parsed.report.isEmpty())
         return false;
     const std::optional<AlignReport::Format> format = AlignReport::formatFor(parsed.report);
-    return format && *format != AlignReport::Format::Json;
+    return format && (*format == AlignReport::Format::Html || *format == AlignReport::Format::Pdf);
 }
 
 ExitCode AlignCommand::usageError(const QString &text) const
@@ -132,7 +132,8 @@ void AlignCommand::start()
     if (!address)
         return finish(usageError(addressError));
     if (!m_args.report.isEmpty() && !AlignReport::formatFor(m_args.report))
-        return finish(usageError(tr("The report must be a .json, .html or .pdf file.")));
+        return finish(
+            usageError(tr("The report must be a .json, .html, .pdf or .xml (JUnit) file.")));
 
     QTextStream &err = Console::err();
     const QString procedurePath = m_args.positional.at(0);

@@ -85,17 +85,25 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
 {
     setObjectName(QStringLiteral("FormAutoAlign"));
     setWindowTitle(tr("Auto Align"));
-    const QList<std::pair<QWidget *, const char *>> names{
-        {LabelInstrument, "LabelInstrument"}, {TextInstrument, "TextInstrument"},
-        {LabelProcedure, "LabelProcedure"},   {TextProcedure, "TextProcedure"},
-        {CommandBrowse, "CommandBrowse"},     {CheckWrite, "CheckWrite"},
-        {LabelDut, "LabelDut"},               {TextDut, "TextDut"},
-        {LabelOperator, "LabelOperator"},     {TextOperator, "TextOperator"},
-        {LabelStation, "LabelStation"},       {TextStation, "TextStation"},
-        {LabelPlan, "LabelPlan"},             {TableSteps, "TableSteps"},
-        {TextLog, "TextLog"},
-        {LabelStatus, "LabelStatus"},         {CommandStart, "CommandStart"},
-        {CommandStop, "CommandStop"},         {CommandSaveReport, "CommandSaveReport"}};
+    const QList<std::pair<QWidget *, const char *>> names{{LabelInstrument, "LabelInstrument"},
+                                                          {TextInstrument, "TextInstrument"},
+                                                          {LabelProcedure, "LabelProcedure"},
+                                                          {TextProcedure, "TextProcedure"},
+                                                          {CommandBrowse, "CommandBrowse"},
+                                                          {CheckWrite, "CheckWrite"},
+                                                          {LabelDut, "LabelDut"},
+                                                          {TextDut, "TextDut"},
+                                                          {LabelOperator, "LabelOperator"},
+                                                          {TextOperator, "TextOperator"},
+                                                          {LabelStation, "LabelStation"},
+                                                          {TextStation, "TextStation"},
+                                                          {LabelPlan, "LabelPlan"},
+                                                          {TableSteps, "TableSteps"},
+                                                          {TextLog, "TextLog"},
+                                                          {LabelStatus, "LabelStatus"},
+                                                          {CommandStart, "CommandStart"},
+                                                          {CommandStop, "CommandStop"},
+                                                          {CommandSaveReport, "CommandSaveReport"}};
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
@@ -195,8 +203,8 @@ QString FormAutoAlign::shippedProceduresFolder()
     const QString relative = QStringLiteral("rq73tune/procedures");
     QStringList candidates{QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative,
                                                   QStandardPaths::LocateDirectory),
-                           QCoreApplication::applicationDirPath()
-                               + QStringLiteral("/../share/") + relative};
+                           QCoreApplication::applicationDirPath() + QStringLiteral("/../share/")
+                               + relative};
     for (const QString &folder : candidates) {
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return QDir(folder).canonicalPath();
@@ -481,12 +489,10 @@ QString FormAutoAlign::proposedReportPath() const
     // Characters a file name cannot hold on some system become dashes.
     static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\s]+)"));
     radio.replace(unsafe, QStringLiteral("-"));
-    const QString stamp
-        = (m_result ? m_result->started : QDateTime::currentDateTime()).toString(
-            QStringLiteral("yyyy-MM-dd-HHmm"));
-    const QString name = radio.isEmpty()
-                             ? QStringLiteral("align-%1.pdf").arg(stamp)
-                             : QStringLiteral("align-%1-%2.pdf").arg(radio, stamp);
+    const QString stamp = (m_result ? m_result->started : QDateTime::currentDateTime())
+                              .toString(QStringLiteral("yyyy-MM-dd-HHmm"));
+    const QString name = radio.isEmpty() ? QStringLiteral("align-%1.pdf").arg(stamp)
+                                         : QStringLiteral("align-%1-%2.pdf").arg(radio, stamp);
     return QDir(folder).filePath(name);
 }
 
@@ -496,7 +502,8 @@ void FormAutoAlign::SaveReport()
         return;
     QString path = QFileDialog::getSaveFileName(
         this, tr("Save Report"), proposedReportPath(),
-        tr("PDF report (*.pdf);;HTML report (*.html);;JSON report (*.json)"));
+        tr("PDF report (*.pdf);;HTML report (*.html);;JSON report (*.json);;"
+           "JUnit XML report (*.xml)"));
     if (path.isEmpty())
         return;
     if (!AlignReport::formatFor(path))
