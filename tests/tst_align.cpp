@@ -688,11 +688,12 @@ void TstAlign::junitReportHoldsEveryStep()
     AlignStepResult passed = step("freq-adjust", 0, -50, 50, "Hz");
     passed.oldValue = 0;
     passed.newValue = 37;
-    passed.tries = {{0, -80.5}, {37, 1.25}};
+    passed.tries
+        = {{0, -80.5, result.started.addMSecs(3000)}, {37, 1.25, result.started.addMSecs(6125)}};
     passed.outcome = AlignStepResult::Outcome::Passed;
     AlignStepResult outside = step("fm.high.high.power", 5, 4.8, 5.2, "W");
     outside.oldValue = outside.newValue = 60;
-    outside.tries = {{60, 4.1}};
+    outside.tries = {{60, 4.1, result.started.addMSecs(9000)}};
     outside.outcome = AlignStepResult::Outcome::Outside;
     outside.why = QStringLiteral("No value brought the reading within 4.8 to 5.2 W");
     AlignStepResult fault = step("fm.high.high.deviation", 2.5, 2.4, 2.6, "kHz");
@@ -724,15 +725,15 @@ void TstAlign::junitReportHoldsEveryStep()
     <testcase classname="Transmitter &lt;bench 2&gt;" name="1 freq-adjust">
       <system-out>limits -50 to 50 Hz, target 0
 value 0 -&gt; 37
-try 1: value 0, reading -80.5 Hz
-try 2: value 37, reading 1.25 Hz
+try 1: value 0, reading -80.5 Hz, at 2026-12-13T06:00:03.250+01:00
+try 2: value 37, reading 1.25 Hz, at 2026-12-13T06:00:06.375+01:00
 </system-out>
     </testcase>
     <testcase classname="Transmitter &lt;bench 2&gt;" name="2 fm.high.high.power">
       <failure type="outside" message="No value brought the reading within 4.8 to 5.2 W"/>
       <system-out>limits 4.8 to 5.2 W, target 5
 value 60 -&gt; 60
-try 1: value 60, reading 4.1 W
+try 1: value 60, reading 4.1 W, at 2026-12-13T06:00:09.250+01:00
 </system-out>
     </testcase>
     <testcase classname="Transmitter &lt;bench 2&gt;" name="3 fm.high.high.deviation">

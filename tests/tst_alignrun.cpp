@@ -11,6 +11,7 @@
 #include "testsplit.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -210,8 +211,19 @@ void TstAlignRun::responseShapes()
     const QJsonObject step
         = QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("steps")][0].toObject();
     QList<qint32> values;
-    for (const QJsonValue &t : step[QStringLiteral("tries")].toArray())
+    QDateTime before;
+    for (const QJsonValue &t : step[QStringLiteral("tries")].toArray()) {
         values.append(t[QStringLiteral("value")].toInt());
+        // Each try's moment, with its offset from UTC, in the order they came.
+        const QString at = t[QStringLiteral("at")].toString();
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\dT[\d:.]+(Z|[+-]\d\d:\d\d)$)"))
+                     .match(at)
+                     .hasMatch(),
+                 qPrintable(at));
+        const QDateTime moment = QDateTime::fromString(at, Qt::ISODateWithMs);
+        QVERIFY(!before.isValid() || before <= moment);
+        before = moment;
+    }
     QCOMPARE(values, tried);
     QCOMPARE(step[QStringLiteral("new_value")].toInt(), finalValue);
     QCOMPARE(step[QStringLiteral("result")].toString(), result);

@@ -300,6 +300,10 @@
         <source>The report must be a .json, .html, .pdf or .xml (JUnit) file.</source>
         <translation>报告必须是 .json、.html、.pdf 或 .xml（JUnit）文件。</translation>
     </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
 </context>
 <context>
     <name>AlignRun</name>

@@ -57,6 +57,14 @@ QString number(double v)
     return QString::number(v, 'g', 6);
 }
 
+// With the offset from UTC, so a record read elsewhere keeps its moment; empty when unknown.
+QString isoTime(const QDateTime &t)
+{
+    if (!t.isValid())
+        return {};
+    return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
 QString reading(const std::optional<double> &v, const QString &unit)
 {
     return v ? QStringLiteral("%1 %2").arg(number(*v), unit).trimmed() : QStringLiteral("-");
@@ -118,7 +126,8 @@ QJsonDocument toJson(const AlignRunResult &result)
         QJsonArray tries;
         for (const AlignTry &t : s.tries)
             tries.append(QJsonObject{{QStringLiteral("value"), t.value},
-                                     {QStringLiteral("reading"), t.reading}});
+                                     {QStringLiteral("reading"), t.reading},
+                                     {QStringLiteral("at"), isoTime(t.at)}});
         steps.append(QJsonObject{
             {QStringLiteral("name"), s.step.value.name},
             {QStringLiteral("word"), s.step.value.word},
@@ -146,12 +155,8 @@ QJsonDocument toJson(const AlignRunResult &result)
         {QStringLiteral("procedure_sha256"), result.procedureSha256},
         {QStringLiteral("instrument"), result.instrument},
         {QStringLiteral("instrument_idn"), result.instrumentIdentity},
-        // With the offset from UTC, so a record read elsewhere keeps its moment.
-        {QStringLiteral("started"), result.started.toOffsetFromUtc(result.started.offsetFromUtc())
-                                        .toString(Qt::ISODateWithMs)},
-        {QStringLiteral("finished"),
-         result.finished.toOffsetFromUtc(result.finished.offsetFromUtc())
-             .toString(Qt::ISODateWithMs)},
+        {QStringLiteral("started"), isoTime(result.started)},
+        {QStringLiteral("finished"), isoTime(result.finished)},
         {QStringLiteral("result"), outcomeKey(result.outcome)},
         {QStringLiteral("reason"), result.why},
         {QStringLiteral("written"), result.written},
@@ -163,9 +168,6 @@ QJsonDocument toJson(const AlignRunResult &result)
 
 QByteArray toJUnit(const AlignRunResult &result)
 {
-    const auto isoTime = [](const QDateTime &t) {
-        return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs);
-    };
     int failures = 0;
     int errors = 0;
     int skipped = 0;
@@ -273,10 +275,10 @@ QByteArray toJUnit(const AlignRunResult &result)
                   .arg(s.oldValue)
                   .arg(s.newValue);
         for (int t = 0; t < s.tries.size(); ++t)
-            out += QStringLiteral("try %1: value %2, reading %3\n")
+            out += QStringLiteral("try %1: value %2, reading %3, at %4\n")
                        .arg(t + 1)
                        .arg(s.tries.at(t).value)
-                       .arg(reading(s.tries.at(t).reading, s.step.unit));
+                       .arg(reading(s.tries.at(t).reading, s.step.unit), isoTime(s.tries.at(t).at));
         w.writeTextElement(QStringLiteral("system-out"), out);
         w.writeEndElement(); // testcase
     }
@@ -431,13 +433,15 @@ QString toHtml(const AlignRunResult &result, const std::function<QString(int)> &
                  .arg(chartSource(i))
                  .arg(ChartSize.width())
                  .arg(ChartSize.height());
-        h += QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th></tr>")
-                 .arg(Texts::tr("Try"), Texts::tr("Value"), Texts::tr("Reading"));
+        h += QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th></tr>")
+                 .arg(Texts::tr("Try"), Texts::tr("Value"), Texts::tr("Reading"),
+                      Texts::tr("Time"));
         for (int t = 0; t < s.tries.size(); ++t)
-            h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+            h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
                      .arg(t + 1)
                      .arg(s.tries.at(t).value)
-                     .arg(escaped(reading(s.tries.at(t).reading, s.step.unit)));
+                     .arg(escaped(reading(s.tries.at(t).reading, s.step.unit)),
+                          escaped(isoTime(s.tries.at(t).at)));
         h += QStringLiteral("</table>");
     }
     h += QStringLiteral("</body></html>");

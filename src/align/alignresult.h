@@ -15,6 +15,8 @@ struct AlignTry
 {
     std::int32_t value = 0;
     double reading = 0.0;
+    // When the reading came; a record shows it with its offset from UTC.
+    QDateTime at;
 };
 
 struct AlignStepResult

@@ -445,7 +445,7 @@ void AlignRun::onReply(const Instrument::Reading &reading)
         unwind(AlignRunResult::Outcome::InstrumentFault, why);
         return;
     }
-    s.tries.append({m_lastSent, *reading.value});
+    s.tries.append({m_lastSent, *reading.value, QDateTime::currentDateTime()});
     if (s.tries.size() == 1 && m_lastSent == s.oldValue)
         s.oldReading = *reading.value;
     emit stepChanged(m_stepIndex);
