@@ -96,6 +96,7 @@ private slots:
     void windowSpeaksChinese();
     void windowIsReadyToRun();
     void junitReportHoldsEveryStep();
+    void reportListsFailuresFirst();
 
 private:
     std::unique_ptr<FormAutoAlign> makeWindow();
@@ -759,6 +760,29 @@ value 0 -&gt; 0
             QCOMPARE(a.at(i), b.at(i));
         QCOMPARE(a.size(), b.size());
     }
+}
+
+// A record's reader acts on what did not pass: those steps come first, with their reasons,
+// before the table of every step and the steps' own pages.
+void TstAlign::reportListsFailuresFirst()
+{
+    AlignRunResult result;
+    result.procedureName = QStringLiteral("P");
+    AlignStepResult passed;
+    passed.step.value.name = QStringLiteral("freq-adjust");
+    passed.outcome = AlignStepResult::Outcome::Passed;
+    AlignStepResult outside;
+    outside.step.value.name = QStringLiteral("fm.high.high.power");
+    outside.outcome = AlignStepResult::Outcome::Outside;
+    outside.why = QStringLiteral("No value <5 W>");
+    result.steps = {passed, outside};
+    const QString html = AlignReport::toHtml(result, [](int) { return QString(); });
+    const QString item = QStringLiteral(
+        "<h2>Steps that did not pass</h2><ul><li>Step 2: fm.high.high.power &mdash; outside "
+        "the limits: No value &lt;5 W&gt;</li></ul>");
+    QVERIFY2(html.contains(item), qPrintable(html));
+    QVERIFY(html.indexOf(item) < html.indexOf(QStringLiteral("<table>")));
+    QVERIFY(!html.contains(QStringLiteral("Step 1: freq-adjust &mdash;")));
 }
 
 #include "tst_align.moc"

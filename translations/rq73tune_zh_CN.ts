@@ -304,6 +304,10 @@
         <source>Time</source>
         <translation>时间</translation>
     </message>
+    <message>
+        <source>Steps that did not pass</source>
+        <translation>未通过的步骤</translation>
+    </message>
 </context>
 <context>
     <name>AlignRun</name>

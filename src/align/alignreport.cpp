@@ -403,6 +403,23 @@ QString toHtml(const AlignRunResult &result, const std::function<QString(int)> &
              .arg(result.written ? Texts::tr("The tune data were written to the radio.")
                                  : Texts::tr("Nothing was written to the radio."));
 
+    // What did not pass comes first: that is what the reader of a record has to act on.
+    QString failed;
+    for (int i = 0; i < result.steps.size(); ++i) {
+        const AlignStepResult &s = result.steps.at(i);
+        if (s.outcome == AlignStepResult::Outcome::Passed)
+            continue;
+        failed += QStringLiteral("<li>%1 %2: %3 &mdash; %4%5</li>")
+                      .arg(Texts::tr("Step"))
+                      .arg(i + 1)
+                      .arg(escaped(s.step.value.name),
+                           escaped(AlignStepResult::outcomeText(s.outcome)),
+                           s.why.isEmpty() ? QString() : QStringLiteral(": ") + escaped(s.why));
+    }
+    if (!failed.isEmpty())
+        h += QStringLiteral("<h2>%1</h2><ul>%2</ul>")
+                 .arg(Texts::tr("Steps that did not pass"), failed);
+
     h += QStringLiteral("<table><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th><th>%5</th>"
                         "<th>%6</th><th>%7</th></tr>")
              .arg(Texts::tr("Value"), Texts::tr("Target"), Texts::tr("Limits"),
