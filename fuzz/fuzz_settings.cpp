@@ -125,6 +125,8 @@ void throughQSettings(const QByteArray &bytes, std::size_t size, bool alsoWrite)
         check(file.setFileTime(QDateTime::fromMSecsSinceEpoch(fileTimeMs),
                                QFileDevice::FileModificationTime));
     }
+    // As the program opens its store: a file QSettings cannot read safely is set aside first.
+    check(SettingsStore::setAsideIfUnsafe(settingsFile) == SettingsStore::holdsBinaryValue(bytes));
     QSettings settings(settingsFile, QSettings::IniFormat);
     const QString language = SettingsStore::readText(settings, QStringLiteral("Language"));
     check(!language.contains(QChar(0)));

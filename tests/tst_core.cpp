@@ -61,6 +61,9 @@ private slots:
     void storedComPort_data();
     void storedComPort();
     void unreadableSettingsGiveDefaults();
+    void binarySettingsValues_data();
+    void binarySettingsValues();
+    void settingsWithBinaryValuesAreSetAside();
 
     void chineseCatalogue();
 
@@ -308,6 +311,50 @@ void TstCore::unreadableSettingsGiveDefaults()
     QCOMPARE(SettingsStore::ReadRegistryText(QStringLiteral("ComPort")), QString());
     QCOMPARE(SettingsStore::storedComPort(), 1);
     QVERIFY(!SettingsStore::WriteRegistryText(QStringLiteral("ComPort"), QStringLiteral("5")));
+    isolateSettings(m_settingsDir.path());
+}
+
+// QSettings reads these values with QDataStream, trusting the lengths inside; this program
+// never writes them. A path that merely holds the word is no such value.
+void TstCore::binarySettingsValues_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("binary");
+    QTest::newRow("variant") << QByteArray("Language=@Variant(\\0\\0\\0\\n)\n") << true;
+    QTest::newRow("date and time") << QByteArray("x=@DateTime(\\0)\n") << true;
+    QTest::newRow("@ as a hex escape") << QByteArray("x=\\x40Variant(\\0)\n") << true;
+    QTest::newRow("@ as a long hex escape") << QByteArray("x=\\x0040Variant(\\0)\n") << true;
+    QTest::newRow("a folder of that name")
+        << QByteArray("ReportFolder=/home/li/Variant(2)/reports\n") << false;
+    QTest::newRow("plain settings") << QByteArray("[General]\nComPort=3\nLanguage=True\n") << false;
+}
+
+void TstCore::binarySettingsValues()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, binary);
+    QCOMPARE(SettingsStore::holdsBinaryValue(contents), binary);
+}
+
+// Such a file is set aside before QSettings opens it (a fuzzer's file made Qt ask for 62 GB),
+// kept as it was, and the store starts afresh.
+void TstCore::settingsWithBinaryValuesAreSetAside()
+{
+    QTemporaryDir dir;
+    isolateSettings(dir.path());
+    const QString path = SettingsStore::settingsFilePath();
+    QCOMPARE(SettingsStore::openSettings().fileName(), path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray bad(
+        "[General]\nComPort=5\nLanguage=@Variant(\\0\\0\\0\\n\\0\\xe8\\xf2\\xa6\\x63)\n");
+    QVERIFY(TestData::writeBytes(path, bad));
+    QCOMPARE(SettingsStore::storedComPort(), 1);
+    QVERIFY(!QFile::exists(path));
+    QFile aside(path + QStringLiteral(".unreadable"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), bad);
+    QVERIFY(SettingsStore::WriteRegistryText(QStringLiteral("ComPort"), QStringLiteral("7")));
+    QCOMPARE(SettingsStore::storedComPort(), 7);
     isolateSettings(m_settingsDir.path());
 }
 

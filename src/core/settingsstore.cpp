@@ -2,17 +2,76 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <cctype>
 
 namespace SettingsStore {
 
+namespace {
+
+QString g_folder;
+
+// A settings file larger than this is no settings file of this program's; what lies beyond is
+// not looked at.
+constexpr qint64 MaxScanBytes = 1024 * 1024;
+
+} // namespace
+
 QSettings openSettings()
 {
+    setAsideIfUnsafe(settingsFilePath());
     return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
                      QString::fromLatin1(Organisation), QString::fromLatin1(Application));
 }
 
+QString settingsFilePath()
+{
+    // The registry holds no file.
+#ifdef Q_OS_WIN
+    if (QSettings::defaultFormat() == QSettings::NativeFormat)
+        return {};
+#endif
+    const QString base
+        = !g_folder.isEmpty()
+              ? g_folder
+              : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const bool ini = QSettings::defaultFormat() == QSettings::IniFormat;
+    return base + QLatin1Char('/') + QLatin1String(Organisation) + QLatin1Char('/')
+           + QLatin1String(Application) + (ini ? QLatin1String(".ini") : QLatin1String(".conf"));
+}
+
+bool holdsBinaryValue(const QByteArray &contents)
+{
+    // "@Variant(" and "@DateTime(", also with the "@" written as a hex escape ("\x40").
+    for (const QByteArrayView kind : {QByteArrayView("Variant("), QByteArrayView("DateTime(")}) {
+        for (qsizetype at = contents.indexOf(kind); at >= 0; at = contents.indexOf(kind, at + 1)) {
+            if (at > 0 && (contents.at(at - 1) == '@' || std::isxdigit(uchar(contents.at(at - 1)))))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool setAsideIfUnsafe(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray contents = file.read(MaxScanBytes);
+    file.close();
+    if (!holdsBinaryValue(contents))
+        return false;
+    const QString aside = path + QStringLiteral(".unreadable");
+    QFile::remove(aside);
+    return QFile::rename(path, aside);
+}
+
 void useFolder(const QString &folder)
 {
+    g_folder = folder;
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);

@@ -18,6 +18,16 @@ inline constexpr char ComPortValue[] = "ComPort";
 // format was changed, which is how tests keep their settings in a folder of their own.
 QSettings openSettings();
 
+// The settings file that openSettings() reads; empty for the registry.
+QString settingsFilePath();
+// QSettings reads "@Variant(" and "@DateTime(" values with QDataStream, which trusts the lengths
+// inside: a damaged file can make it ask for gigabytes and end the program before any check of
+// ours. This program never writes such values, so openSettings() first sets a file that holds
+// one aside, renamed with ".unreadable" (kept for whoever wants to look), and starts afresh.
+// True when the file was set aside.
+bool setAsideIfUnsafe(const QString &path);
+bool holdsBinaryValue(const QByteArray &contents);
+
 // Keeps the settings in a folder of their own, as an INI file, on every system: the registry of a
 // Windows machine cannot be redirected. Tests and benchmarks use it so they never touch the
 // user's settings.
