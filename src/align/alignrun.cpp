@@ -264,27 +264,23 @@ void AlignRun::waitForOperations()
 {
     // The instrument answers *OPC? once it has carried out every command before it.
     disconnect(m_replyConnection);
-    const int usual = m_instrument.replyTimeoutMs();
-    m_instrument.setReplyTimeoutMs(current().step.opcTimeoutMs);
-    m_replyConnection
-        = connect(&m_instrument, &Instrument::replied, this,
-                  [this, usual](const Instrument::Reading &reading) {
-                      disconnect(m_replyConnection);
-                      m_instrument.setReplyTimeoutMs(usual);
-                      if (!m_running)
-                          return;
-                      if (!reading.ok() || *reading.value != 1.0) {
-                          const QString why = tr("The instrument did not finish the step's setup "
-                                                 "within %1 ms (*OPC?).")
-                                                  .arg(current().step.opcTimeoutMs);
-                          emit message(tr("Step %1: %2").arg(m_stepIndex + 1).arg(why));
-                          endStep(AlignStepResult::Outcome::InstrumentFault, why);
-                          unwind(AlignRunResult::Outcome::InstrumentFault, why);
-                          return;
-                      }
-                      checkSetup();
-                  });
-    m_instrument.query(QStringLiteral("*OPC?"));
+    m_replyConnection = connect(
+        &m_instrument, &Instrument::replied, this, [this](const Instrument::Reading &reading) {
+            disconnect(m_replyConnection);
+            if (!m_running)
+                return;
+            if (!reading.ok() || *reading.value != 1.0) {
+                const QString why = tr("The instrument did not finish the step's setup "
+                                       "within %1 ms (*OPC?).")
+                                        .arg(current().step.opcTimeoutMs);
+                emit message(tr("Step %1: %2").arg(m_stepIndex + 1).arg(why));
+                endStep(AlignStepResult::Outcome::InstrumentFault, why);
+                unwind(AlignRunResult::Outcome::InstrumentFault, why);
+                return;
+            }
+            checkSetup();
+        });
+    m_instrument.query(QStringLiteral("*OPC?"), current().step.opcTimeoutMs);
 }
 
 void AlignRun::checkSetup()

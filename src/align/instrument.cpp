@@ -187,7 +187,7 @@ std::optional<int> Instrument::errorCode(const QString &line)
     return n;
 }
 
-void Instrument::query(const QString &text)
+void Instrument::query(const QString &text, int timeoutMs)
 {
     if (!isOpen()) {
         // Reported from the event loop, like every other reply.
@@ -202,7 +202,7 @@ void Instrument::query(const QString &text)
     m_waiting = true;
     log('>', text);
     m_device->write(text.toUtf8() + '\n');
-    m_timer->start(m_replyTimeoutMs);
+    m_timer->start(timeoutMs > 0 ? timeoutMs : m_replyTimeoutMs);
 }
 
 void Instrument::onReadyRead()
@@ -242,7 +242,7 @@ void Instrument::onTimeout()
 {
     if (!m_waiting)
         return;
-    log('!', tr("no reply within %1 ms").arg(m_replyTimeoutMs));
+    log('!', tr("no reply within %1 ms").arg(m_timer->interval()));
     finishQuery({std::nullopt, Fault::NoReply, QString()});
 }
 

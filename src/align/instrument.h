@@ -85,8 +85,9 @@ public:
 
     // Commands leave at once and are not answered.
     void send(const QString &command);
-    // The reply comes back through replied(); one query at a time.
-    void query(const QString &text);
+    // The reply comes back through replied(); one query at a time. timeoutMs, when given,
+    // replaces the reply time-out for this query alone.
+    void query(const QString &text, int timeoutMs = 0);
     bool isWaiting() const { return m_waiting; }
 
 signals:

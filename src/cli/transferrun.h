@@ -49,7 +49,6 @@ private:
     RadioImage &m_image;
     int m_comPortNumber;
     std::optional<int> m_retriesLeft;
-    bool m_questionAsked = false;
     TransferKind m_kind = TransferKind::FullRead;
     std::unique_ptr<TransferJob> m_job;
     std::unique_ptr<ProgressReport> m_progress;
