@@ -7,6 +7,7 @@
 #include "portopen.h"
 #include "portprobe.h"
 #include "radioimage.h"
+#include "serialport.h"
 #include "settingsstore.h"
 #include "simulatedradio.h"
 #include "transferengine.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSerialPort>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -87,7 +87,7 @@ Run fullTransfer(SimulatedRadio &radio, TransferKind kind, int busyMs = 0)
 // The probe as the dialog did it before: one settings lookup and one open attempt per number.
 int probeEveryNumber()
 {
-    QSerialPort port;
+    SerialPort port;
     int listed = 0;
     for (int n = 1; n <= PortMap::HighestPort; ++n) {
         if (openSerialPort(port, n).ok()) {

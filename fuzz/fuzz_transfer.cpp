@@ -4,6 +4,7 @@
 // afterwards, and succeeds only with every block taken.
 #include "blockplan.h"
 #include "radioimage.h"
+#include "serialport.h"
 #include "transferengine.h"
 #include "transferenginedriver.h"
 #include "transferkind.h"
@@ -11,7 +12,6 @@
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QSerialPort>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>

@@ -9,6 +9,7 @@
 #include "livestatuspanel.h"
 #include "mdiformmain.h"
 #include "portopen.h"
+#include "serialport.h"
 #include "simulatedradio.h"
 #include "testdata.h"
 #include "testprogram.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSerialPort>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -289,7 +289,7 @@ void TstEdits::statusBarTellsTheLink()
     QFETCH(bool, held);
     QFETCH(QString, text);
     TestProgram p(RadioPort, english);
-    QSerialPort holder;
+    SerialPort holder;
     if (held)
         QVERIFY(openSerialPort(holder, RadioPort).ok());
     TuneValueRow *row = p.window->formTune()->row(QStringLiteral("freq-adjust"));

@@ -7,6 +7,7 @@
 #include "portopen.h"
 #include "portprobe.h"
 #include "radioimage.h"
+#include "serialport.h"
 #include "settingsstore.h"
 #include "simulatedradio.h"
 #include "testdata.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSerialPort>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -871,7 +871,7 @@ void TstLink::missingPort()
 #ifndef Q_OS_WIN
     // A COM number without any conventional device.
     SettingsStore::openSettings().remove(PortMap::settingsKey(97));
-    QSerialPort port;
+    SerialPort port;
     QCOMPARE(openSerialPort(port, 97).error, PortOpenError::NoDeviceForNumber);
     QVERIFY(!port.isOpen());
 #endif
@@ -879,7 +879,7 @@ void TstLink::missingPort()
 
 void TstLink::portInUse()
 {
-    QSerialPort holder;
+    SerialPort holder;
     QVERIFY(openSerialPort(holder, SimCom).ok());
 
     RadioImage image;
@@ -893,7 +893,7 @@ void TstLink::portInUse()
     QVERIFY(m_radio->receivedBytes().isEmpty());
 
     holder.close();
-    QSerialPort again;
+    SerialPort again;
     QVERIFY(openSerialPort(again, SimCom).ok());
 }
 
@@ -936,20 +936,20 @@ void TstLink::probeListsOpenablePorts()
     mapped.insert(12, high->devicePath());
     mapped.insert(SimCom, m_radio->devicePath());
 
-    QSerialPort holder;
+    SerialPort holder;
     QVERIFY(openSerialDevice(holder, m_radio->devicePath()).ok());
     const PortProbe probe = PortProbe::run(PortMap(mapped));
     // The port held by another program is not listed; the probe leaves every port closed.
     QCOMPARE(probe.ports, QList<int>({5, 12}));
     QVERIFY(!probe.someRefused);
-    QSerialPort again;
+    SerialPort again;
     QVERIFY(openSerialDevice(again, low->devicePath()).ok());
     QVERIFY(low->receivedBytes().isEmpty());
 }
 
 void TstLink::liveFramesAreRecorded()
 {
-    QSerialPort port;
+    SerialPort port;
     QVERIFY(openSerialPort(port, SimCom).ok());
     QSignalSpy live(m_radio.get(), &SimulatedRadio::liveFrameReceived);
     // Noise, then a transmit frame of 3 s for word 0 = -5, then a squelch pair.

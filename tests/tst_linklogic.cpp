@@ -9,6 +9,7 @@
 #include "radioimage.h"
 #include "replywindow.h"
 #include "requestframe.h"
+#include "serialport.h"
 #include "settingsstore.h"
 #include "testdata.h"
 #include "testsettings.h"
@@ -18,7 +19,6 @@
 #include "translations.h"
 
 #include <QElapsedTimer>
-#include <QSerialPort>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -600,7 +600,7 @@ void TstLinkLogic::portWithoutDeviceNamesTheNumber()
     Translations translations;
     QVERIFY(translations.apply(english));
 
-    QSerialPort port;
+    SerialPort port;
     const PortOpenResult result = openSerialPort(port, comPort);
     QVERIFY(!port.isOpen());
     QCOMPARE(int(result.error), error);

@@ -4,6 +4,7 @@
 #include "eventwait.h"
 #include "imagesession.h"
 #include "portopen.h"
+#include "serialport.h"
 #include "settingsstore.h"
 #include "simulatedradio.h"
 #include "testdata.h"
@@ -12,7 +13,6 @@
 #include "transfertimings.h"
 
 #include <QFile>
-#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -345,7 +345,7 @@ void TstSession::liveOutcomes()
     AppState state;
     state.ComPortNumber = line == QLatin1String("missing") ? 97 : SimCom;
     ImageSession session(state);
-    QSerialPort holder;
+    SerialPort holder;
     if (line.startsWith(QLatin1String("held")))
         QVERIFY(openSerialPort(holder, SimCom).ok());
     // A line whose output is stopped takes the bytes and never lets them out.

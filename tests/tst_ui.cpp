@@ -13,6 +13,7 @@
 #include "modalhelper.h"
 #include "portopen.h"
 #include "radiowords.h"
+#include "serialport.h"
 #include "settingsstore.h"
 #include "showfiledialog.h"
 #include "simulatedradio.h"
@@ -40,7 +41,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSerialPort>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -1388,7 +1388,7 @@ void TstUi::comDialogProbesOnlyExistingDevices()
     QCOMPARE(combo->currentText(), QStringLiteral("COM2"));
     // Probing opened and closed the radio's port without a byte.
     QVERIFY(radio.receivedBytes().isEmpty());
-    QSerialPort port;
+    SerialPort port;
     QVERIFY(openSerialPort(port, 2).ok());
 }
 
@@ -1475,7 +1475,7 @@ void TstUi::closingMidTransferStopsIt()
     QCOMPARE(session.source(), ImageSource::PartialRead);
     QVERIFY(!session.hasSource());
     // The port is free again.
-    QSerialPort port;
+    SerialPort port;
     QVERIFY(openSerialPort(port, 4).ok());
 }
 

@@ -7,10 +7,9 @@
 #include "portdoctor.h"
 #include "portopen.h"
 #include "radioimage.h"
+#include "serialport.h"
 #include "transferjob.h"
 #include "transferkind.h"
-
-#include <QSerialPort>
 
 LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *parent)
     : QObject(parent)
@@ -30,7 +29,7 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
         outcome.portFault = !drained;
         if (!drained) {
             // The live link does not say why; a port that cannot be opened says it here.
-            QSerialPort probe;
+            SerialPort probe;
             const PortOpenResult opened = openSerialPort(probe, m_comPortNumber);
             outcome.why = opened.ok() ? frameNotSent(portDeviceName(m_comPortNumber))
                                       : PortDoctor::explain(opened);

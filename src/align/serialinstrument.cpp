@@ -1,17 +1,18 @@
 #include "serialinstrument.h"
 
-#include <QSerialPort>
+#include "serialport.h"
+
 #include <QTimer>
 
 SerialInstrument::SerialInstrument(QString device, int baud, QObject *parent)
     : Instrument(parent)
-    , m_port(new QSerialPort(this))
+    , m_port(new SerialPort(this))
     , m_device(std::move(device))
     , m_baud(baud)
 {
     attach(m_port);
-    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError)
+    connect(m_port, &SerialPort::errorOccurred, this, [this](SerialPort::SerialPortError e) {
+        if (e == SerialPort::ResourceError)
             reportLost(m_port->errorString());
     });
 }
@@ -25,10 +26,10 @@ void SerialInstrument::open()
 {
     m_port->setPortName(m_device);
     m_port->setBaudRate(m_baud);
-    m_port->setDataBits(QSerialPort::Data8);
-    m_port->setParity(QSerialPort::NoParity);
-    m_port->setStopBits(QSerialPort::OneStop);
-    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    m_port->setDataBits(SerialPort::Data8);
+    m_port->setParity(SerialPort::NoParity);
+    m_port->setStopBits(SerialPort::OneStop);
+    m_port->setFlowControl(SerialPort::NoFlowControl);
     // Reported from the event loop, as the TCP connection reports its outcome.
     if (m_port->open(QIODevice::ReadWrite)) {
         QTimer::singleShot(0, this, [this] { emit opened(); });

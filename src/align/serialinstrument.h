@@ -1,8 +1,7 @@
 #pragma once
 
 #include "instrument.h"
-
-class QSerialPort;
+#include "serialport.h"
 
 // An instrument on a serial port, 8N1 without flow control.
 class SerialInstrument : public Instrument
@@ -16,7 +15,7 @@ public:
     void close() override;
 
 private:
-    QSerialPort *m_port;
+    SerialPort *m_port;
     QString m_device;
     int m_baud;
 };

@@ -16,6 +16,7 @@
 #include "portopen.h"
 #include "portprobe.h"
 #include "radioimage.h"
+#include "serialport.h"
 #include "settingsstore.h"
 #include "squelchtable.h"
 #include "transferrun.h"
@@ -27,7 +28,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSerialPort>
 
 #include <algorithm>
 #include <limits>
@@ -879,7 +879,7 @@ void CliCommands::sendLive(const NamedWord &named, int txTimeIndex, std::int32_t
     const int com = comPort();
     // The live link drops a frame silently when the port cannot be opened; a script has to know.
     {
-        QSerialPort probe;
+        SerialPort probe;
         const PortOpenResult opened = openSerialPort(probe, com);
         if (!opened.ok()) {
             Console::err() << PortDoctor::explain(opened) << '\n'

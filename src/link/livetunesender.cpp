@@ -1,15 +1,11 @@
 #include "livetunesender.h"
 
 #include "portopen.h"
+#include "serialport.h"
 
-#include <QSerialPort>
 #include <QThread>
 #include <QTimer>
 
-#ifdef Q_OS_UNIX
-#include <sys/ioctl.h>
-#include <termios.h>
-#endif
 
 namespace {
 // How often the kernel's output queue is looked at while a frame drains: a 16-byte frame takes
@@ -32,18 +28,18 @@ LiveFrameOutcome outcomeOf(PortOpenError error)
 
 LiveTuneSender::LiveTuneSender(QObject *parent)
     : QObject(parent)
-    , m_port(new QSerialPort(this))
+    , m_port(new SerialPort(this))
     , m_drainTimer(new QTimer(this))
 {
     m_drainTimer->setTimerType(Qt::PreciseTimer);
     m_drainTimer->setInterval(DrainPollMs);
     connect(m_drainTimer, &QTimer::timeout, this, &LiveTuneSender::checkDrained);
-    connect(m_port, &QSerialPort::bytesWritten, this, &LiveTuneSender::checkDrained);
+    connect(m_port, &SerialPort::bytesWritten, this, &LiveTuneSender::checkDrained);
     // Errors of the live link are ignored; a broken port simply ends the frame.
-    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError)
+    connect(m_port, &SerialPort::errorOccurred, this, [this](SerialPort::SerialPortError e) {
+        if (e == SerialPort::ResourceError)
             finishFrame(LiveFrameOutcome::PortMissing);
-        else if (e == QSerialPort::WriteError)
+        else if (e == SerialPort::WriteError)
             finishFrame(LiveFrameOutcome::NeverDrained);
     });
 }
@@ -52,10 +48,8 @@ LiveTuneSender::~LiveTuneSender()
 {
     m_queue.clear();
     if (m_port->isOpen()) {
-#ifdef Q_OS_UNIX
         // Whatever is still queued would hold close() until the line drains.
-        ::tcflush(static_cast<int>(m_port->handle()), TCOFLUSH);
-#endif
+        SerialLine::discardOutput(*m_port);
         m_port->close();
     }
 }
@@ -130,12 +124,7 @@ void LiveTuneSender::startNext()
 
 qint64 LiveTuneSender::bytesInKernelQueue() const
 {
-#ifdef Q_OS_UNIX
-    int queued = 0;
-    if (m_port->isOpen() && ::ioctl(static_cast<int>(m_port->handle()), TIOCOUTQ, &queued) == 0)
-        return queued;
-#endif
-    return 0;
+    return SerialLine::queuedOutput(*m_port);
 }
 
 void LiveTuneSender::checkDrained()
@@ -156,16 +145,13 @@ void LiveTuneSender::finishFrame(LiveFrameOutcome outcome)
     m_sending = false;
     m_drainTimer->stop();
     if (m_port->isOpen()) {
-#ifdef Q_OS_UNIX
-        const int fd = static_cast<int>(m_port->handle());
         // Closing restores the old line settings at once, so the last byte must have left the
         // transmitter by then; the queue is empty here, so this waits for one character at
         // most. A port that never drained is flushed instead, or close() would wait for it.
         if (drained)
-            ::tcdrain(fd);
+            SerialLine::drainOutput(*m_port);
         else
-            ::tcflush(fd, TCOFLUSH);
-#endif
+            SerialLine::discardOutput(*m_port);
         m_port->close();
     }
     emit frameFinished(m_currentKey, outcome);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serialport.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -8,7 +10,6 @@
 
 #include <functional>
 
-class QSerialPort;
 class QTimer;
 
 // What became of one live frame. Only Sent means the bytes left the machine.
@@ -79,7 +80,7 @@ private:
     void finishFrame(LiveFrameOutcome outcome);
     qint64 bytesInKernelQueue() const;
 
-    QSerialPort *m_port;
+    SerialPort *m_port;
     QTimer *m_drainTimer;
     QElapsedTimer m_sinceWrite;
     QList<Pending> m_queue;

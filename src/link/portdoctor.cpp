@@ -1,10 +1,11 @@
 #include "portdoctor.h"
 
+#include "serialport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSerialPort>
 
 #include <algorithm>
 
@@ -456,7 +457,7 @@ QString noAnswerAdvice(const QString &device, const Places &places)
 QList<PortCheck> checkPorts(const PortMap &map, std::optional<int> only, const Places &places)
 {
     QList<PortCheck> checks;
-    QSerialPort port;
+    SerialPort port;
     const int first = only ? *only : 1;
     const int last = only ? *only : PortMap::HighestPort;
     for (int n = first; n <= last; ++n) {

@@ -1,10 +1,10 @@
 #include "portopen.h"
 
+#include "serialport.h"
 #include "settingsstore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSerialPort>
 #include <QSettings>
 
 PortMap PortMap::load()
@@ -87,12 +87,12 @@ QString portDeviceName(int comPortNumber)
 
 namespace {
 
-PortOpenError classify(QSerialPort::SerialPortError error, const QString &device)
+PortOpenError classify(SerialPort::SerialPortError error, const QString &device)
 {
     switch (error) {
-    case QSerialPort::DeviceNotFoundError:
+    case SerialPort::DeviceNotFoundError:
         return PortOpenError::NoSuchDevice;
-    case QSerialPort::PermissionError: {
+    case SerialPort::PermissionError: {
 #ifdef Q_OS_WIN
         Q_UNUSED(device);
         // Windows denies access to a port another program holds.
@@ -113,18 +113,18 @@ PortOpenError classify(QSerialPort::SerialPortError error, const QString &device
     }
 }
 
-void applyLineSettings(QSerialPort &port)
+void applyLineSettings(SerialPort &port)
 {
-    port.setBaudRate(QSerialPort::Baud115200);
-    port.setDataBits(QSerialPort::Data8);
-    port.setParity(QSerialPort::NoParity);
-    port.setStopBits(QSerialPort::OneStop);
-    port.setFlowControl(QSerialPort::NoFlowControl);
+    port.setBaudRate(SerialPort::Baud115200);
+    port.setDataBits(SerialPort::Data8);
+    port.setParity(SerialPort::NoParity);
+    port.setStopBits(SerialPort::OneStop);
+    port.setFlowControl(SerialPort::NoFlowControl);
 }
 
 } // namespace
 
-PortOpenResult openSerialPort(QSerialPort &port, int comPortNumber)
+PortOpenResult openSerialPort(SerialPort &port, int comPortNumber)
 {
     const QString device = portDeviceName(comPortNumber);
     PortOpenResult result;
@@ -140,7 +140,7 @@ PortOpenResult openSerialPort(QSerialPort &port, int comPortNumber)
     return result;
 }
 
-PortOpenResult openSerialDevice(QSerialPort &port, const QString &device)
+PortOpenResult openSerialDevice(SerialPort &port, const QString &device)
 {
     PortOpenResult result;
     result.device = device;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "serialport.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariantMap>
 
-class QSerialPort;
 class QSettings;
 
 // Why a port could not be opened, told apart so the technician can act on it.
@@ -59,9 +60,9 @@ QString portDeviceName(int comPortNumber);
 
 // Sets the port to the device of COM number n with 115200,N,8,1, no flow control, and opens it
 // for reading and writing (if not open yet).
-PortOpenResult openSerialPort(QSerialPort &port, int comPortNumber);
+PortOpenResult openSerialPort(SerialPort &port, int comPortNumber);
 // The same for a device already named.
-PortOpenResult openSerialDevice(QSerialPort &port, const QString &device);
+PortOpenResult openSerialDevice(SerialPort &port, const QString &device);
 
 // Why a port could not be opened and what to do about it, in the current language: the line
 // under the window's message, and the command line's explanation.

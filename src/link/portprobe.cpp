@@ -1,15 +1,14 @@
 #include "portprobe.h"
 
 #include "portopen.h"
+#include "serialport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSerialPort>
-#include <QSerialPortInfo>
 
 namespace {
 
-PortDetails detailsOf(const QSerialPortInfo &info)
+PortDetails detailsOf(const SerialPortInfo &info)
 {
     PortDetails d;
     d.description = info.description().trimmed();
@@ -21,18 +20,18 @@ PortDetails detailsOf(const QSerialPortInfo &info)
     return d;
 }
 
-bool sameDevice(const QSerialPortInfo &info, const QString &device, const QString &target)
+bool sameDevice(const SerialPortInfo &info, const QString &device, const QString &target)
 {
     if (info.portName() == device || info.systemLocation() == device)
         return true;
     return !target.isEmpty() && info.systemLocation() == target;
 }
 
-PortDetails lookUp(const QList<QSerialPortInfo> &available, const QString &device)
+PortDetails lookUp(const QList<SerialPortInfo> &available, const QString &device)
 {
     // A by-id or by-path link names the same port as the device it leads to.
     const QString target = QFileInfo(device).canonicalFilePath();
-    for (const QSerialPortInfo &info : available) {
+    for (const SerialPortInfo &info : available) {
         if (sameDevice(info, device, target))
             return detailsOf(info);
     }
@@ -57,7 +56,7 @@ QString PortDetails::usbIdText() const
 
 PortDetails PortDetails::of(const QString &device)
 {
-    return lookUp(QSerialPortInfo::availablePorts(), device);
+    return lookUp(SerialPortInfo::availablePorts(), device);
 }
 
 QString PortProbe::noPortAdvice()
@@ -87,9 +86,9 @@ PortProbe PortProbe::run()
 PortProbe PortProbe::run(const PortMap &map)
 {
     PortProbe probe;
-    QSerialPort port;
+    SerialPort port;
     // Enumerated once: on some systems it walks every device of the machine.
-    const QList<QSerialPortInfo> available = QSerialPortInfo::availablePorts();
+    const QList<SerialPortInfo> available = SerialPortInfo::availablePorts();
     for (int n = 1; n <= PortMap::HighestPort; ++n) {
         const QString device = map.deviceName(n);
         if (device.isEmpty())

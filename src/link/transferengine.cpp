@@ -2,10 +2,10 @@
 
 #include "debugtext.h"
 #include "radioimage.h"
+#include "serialport.h"
 
 #include <QFileInfo>
 #include <QMetaMethod>
-#include <QSerialPort>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ constexpr int AnswerSamples = 15;
 TransferEngine::TransferEngine(RadioImage &image, QObject *parent)
     : QObject(parent)
     , m_image(image)
-    , m_port(new QSerialPort(this))
+    , m_port(new SerialPort(this))
     , m_timer(new QTimer(this))
     , m_listen(new QTimer(this))
 {
@@ -64,7 +64,7 @@ PortOpenResult TransferEngine::start(int comPortNumber, TransferKind kind)
     }
     // Whatever a previous session left in the buffers is not ours; what is still coming in is
     // shown before the first request.
-    m_port->clear(QSerialPort::Input);
+    m_port->clear(SerialPort::Input);
     quietThenSend(m_timings.handOverUs);
     return result;
 }
@@ -125,7 +125,7 @@ void TransferEngine::retry()
             }
         }
         if (m_port->isOpen())
-            m_port->clear(QSerialPort::Input);
+            m_port->clear(SerialPort::Input);
         m_tookAny = false;
         m_previous = {};
         m_history.clear();
@@ -172,9 +172,9 @@ void TransferEngine::connectPort()
     if (!m_connections.isEmpty())
         return;
     m_connections.append(
-        connect(m_port, &QSerialPort::readyRead, this, &TransferEngine::onReadyRead));
-    m_connections.append(connect(m_port, &QSerialPort::errorOccurred, this,
-                                 [this](QSerialPort::SerialPortError e) { onPortError(e); }));
+        connect(m_port, &SerialPort::readyRead, this, &TransferEngine::onReadyRead));
+    m_connections.append(connect(m_port, &SerialPort::errorOccurred, this,
+                                 [this](SerialPort::SerialPortError e) { onPortError(e); }));
     m_connections.append(connect(m_timer, &QTimer::timeout, this, &TransferEngine::onTimer));
     m_connections.append(
         connect(m_listen, &QTimer::timeout, this, &TransferEngine::onListenTick));
@@ -799,9 +799,9 @@ void TransferEngine::onPortError(int error)
     if (!alive())
         return;
     switch (error) {
-    case QSerialPort::ResourceError:
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
+    case SerialPort::ResourceError:
+    case SerialPort::ReadError:
+    case SerialPort::WriteError:
         loseDevice();
         break;
     default:
@@ -852,7 +852,7 @@ void TransferEngine::onGuardElapsed()
     const State state = m_state;
     if (m_port->isOpen()) {
         m_port->waitForReadyRead(0);
-        if (m_port->isOpen() && m_port->error() == QSerialPort::TimeoutError)
+        if (m_port->isOpen() && m_port->error() == SerialPort::TimeoutError)
             m_port->clearError();
     }
     if (m_state != state || m_timer->isActive())
@@ -873,7 +873,7 @@ void TransferEngine::onReplyTimeout()
     // are read first, and may complete the reply or start the wait again.
     if (m_port->isOpen()) {
         m_port->waitForReadyRead(0);
-        if (m_port->isOpen() && m_port->error() == QSerialPort::TimeoutError)
+        if (m_port->isOpen() && m_port->error() == SerialPort::TimeoutError)
             m_port->clearError();
         if (m_state != State::Awaiting || m_timer->isActive())
             return;

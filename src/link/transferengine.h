@@ -4,6 +4,7 @@
 #include "portopen.h"
 #include "radioimage.h"
 #include "replywindow.h"
+#include "serialport.h"
 #include "transferend.h"
 #include "requestframe.h"
 #include "transferkind.h"
@@ -14,7 +15,6 @@
 #include <QObject>
 #include <QString>
 
-class QSerialPort;
 class QTimer;
 
 // Runs one read or write transfer of the radio image over a serial port, block by block, without
@@ -196,7 +196,7 @@ private:
 
     RadioImage &m_image;
     TransferTimings m_timings;
-    QSerialPort *m_port = nullptr;
+    SerialPort *m_port = nullptr;
     QTimer *m_timer = nullptr;
     // Ticks while a request waits for its answer, to tell when this thread was listening: the
     // moment bytes are read is not the moment they came when the thread was busy elsewhere.
