@@ -353,6 +353,9 @@ void TstCore::settingsWithBinaryValuesAreSetAside()
     QFile aside(path + QStringLiteral(".unreadable"));
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), bad);
+    QCOMPARE(SettingsStore::setAsideFile(), aside.fileName());
+    QVERIFY(SettingsStore::setAsideNotice(aside.fileName())
+                .contains(QDir::toNativeSeparators(aside.fileName())));
     QVERIFY(SettingsStore::WriteRegistryText(QStringLiteral("ComPort"), QStringLiteral("7")));
     QCOMPARE(SettingsStore::storedComPort(), 7);
     isolateSettings(m_settingsDir.path());

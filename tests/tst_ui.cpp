@@ -267,6 +267,7 @@ private slots:
     void helpKeyOverDialogs_data();
     void helpKeyOverDialogs();
     void comDialogProbesOnlyExistingDevices();
+    void setAsideSettingsAreReported();
     void malformedSettingsAreReported();
 
     void comPortListAndChoice();
@@ -1390,6 +1391,27 @@ void TstUi::comDialogProbesOnlyExistingDevices()
     QVERIFY(radio.receivedBytes().isEmpty());
     SerialPort port;
     QVERIFY(openSerialPort(port, 2).ok());
+}
+
+// A settings file set aside as unsafe to read is named at start-up, once.
+void TstUi::setAsideSettingsAreReported()
+{
+    const QString file = SettingsStore::location();
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(TestData::writeBytes(file, "[General]\nComPort=3\nx=@Variant(\\0\\0\\0\\x7f)\n"));
+    QStringList messages;
+    whenModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        messages << box->objectName() + QLatin1Char('|') + box->text();
+        box->accept();
+    });
+    Program p;
+    TRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+    QCOMPARE(p.state.ComPortNumber, 1);
+    QVERIFY(messages.first().startsWith(QStringLiteral("SettingsSetAside|")));
+    QVERIFY(messages.first().contains(file + QStringLiteral(".unreadable")));
+    QFile::remove(file + QStringLiteral(".unreadable"));
 }
 
 void TstUi::malformedSettingsAreReported()

@@ -2333,6 +2333,16 @@ It applies until the program is closed.</source>
 
 本次设置在程序关闭前有效。</translation>
     </message>
+    <message>
+        <source>The settings file held data this program cannot read safely, so it was set aside as:
+%1
+
+The program starts with its default settings (English, COM1); choose them again.</source>
+        <translation>设置文件中含有本程序无法安全读取的数据，已将其另存为：
+%1
+
+程序以默认设置（English，COM1）启动，请重新选择设置。</translation>
+    </message>
 </context>
 <context>
     <name>ShowFileDialog</name>

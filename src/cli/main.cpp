@@ -4,6 +4,7 @@
 #include "appstate.h"
 #include "cliarguments.h"
 #include "clicommands.h"
+#include "console.h"
 #include "settingsstore.h"
 #include "translations.h"
 
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
           != 0;
     Translations translations;
     translations.apply(english);
+    if (const QString aside = SettingsStore::setAsideFile(); !aside.isEmpty())
+        Console::err() << SettingsStore::setAsideNotice(aside) << '\n';
 
     // The program's one event loop runs every command; a command that needs none ends before
     // the loop has anything else to do.

@@ -77,6 +77,78 @@ QString StopSignals::name(int signal)
     }
 }
 
+#elif defined(Q_OS_WIN)
+#include <QMetaObject>
+
+#include <atomic>
+#include <windows.h>
+
+namespace {
+
+// Ctrl+C ends a Unix program with SIGINT, Ctrl+Break and closing the console are told as
+// SIGTERM, so that the exit codes read as on Linux (130, 143).
+constexpr int CtrlC = 2;
+constexpr int Terminate = 15;
+std::atomic<StopSignals *> s_instance{nullptr};
+std::atomic<bool> s_unwound{false};
+
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    StopSignals *target = s_instance.load();
+    if (!target)
+        return FALSE;
+    const int signal = event == CTRL_C_EVENT ? CtrlC : Terminate;
+    // The handler runs on a thread of its own; the command hears of it from its event loop.
+    QMetaObject::invokeMethod(target, [target, signal] { target->deliver(signal); },
+                              Qt::QueuedConnection);
+    // Windows ends the process as soon as a close, log-off or shut-down handler returns: the
+    // values go back first (Windows allows about five seconds).
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        for (int waited = 0; waited < 4500 && !s_unwound.load(); waited += 50)
+            Sleep(50);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+StopSignals::StopSignals(QObject *parent)
+    : QObject(parent)
+{
+    s_unwound = false;
+    s_instance = this;
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+StopSignals::~StopSignals()
+{
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+    s_instance = nullptr;
+    s_unwound = true;
+}
+
+void StopSignals::onReadable() {}
+
+void StopSignals::deliver(int signal)
+{
+    if (m_received)
+        return;
+    m_received = signal;
+    emit stopRequested(m_received);
+}
+
+QString StopSignals::name(int signal)
+{
+    switch (signal) {
+    case CtrlC:
+        return QStringLiteral("Ctrl+C");
+    case Terminate:
+        return QStringLiteral("Ctrl+Break or closing the console");
+    default:
+        return QStringLiteral("signal %1").arg(signal);
+    }
+}
+
 #else
 
 StopSignals::StopSignals(QObject *parent)

@@ -1,5 +1,7 @@
 #include "settingsstore.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,6 +13,7 @@ namespace SettingsStore {
 namespace {
 
 QString g_folder;
+QString g_setAside;
 
 // A settings file larger than this is no settings file of this program's; what lies beyond is
 // not looked at.
@@ -66,7 +69,25 @@ bool setAsideIfUnsafe(const QString &path)
         return false;
     const QString aside = path + QStringLiteral(".unreadable");
     QFile::remove(aside);
-    return QFile::rename(path, aside);
+    if (!QFile::rename(path, aside))
+        return false;
+    g_setAside = aside;
+    return true;
+}
+
+QString setAsideFile()
+{
+    return g_setAside;
+}
+
+QString setAsideNotice(const QString &asideFile)
+{
+    return QCoreApplication::translate(
+               "SettingsMessage",
+               "The settings file held data this program cannot read safely, so it was set "
+               "aside as:\n%1\n\nThe program starts with its default settings (English, "
+               "COM1); choose them again.")
+        .arg(QDir::toNativeSeparators(asideFile));
 }
 
 void useFolder(const QString &folder)

@@ -26,6 +26,10 @@ QString settingsFilePath();
 // one aside, renamed with ".unreadable" (kept for whoever wants to look), and starts afresh.
 // True when the file was set aside.
 bool setAsideIfUnsafe(const QString &path);
+// The file a settings file was set aside as during this run, to tell the user; empty if none.
+QString setAsideFile();
+// What the user is told about it, in the current language.
+QString setAsideNotice(const QString &asideFile);
 bool holdsBinaryValue(const QByteArray &contents);
 
 // Keeps the settings in a folder of their own, as an INI file, on every system: the registry of a

@@ -199,12 +199,14 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
 
 QString FormAutoAlign::shippedProceduresFolder()
 {
-    // Installed beside the program's other data, or in a prefix of its own next to the program.
+    // Installed beside the program's other data, or in a prefix of its own next to the program,
+    // or (the Windows zip) in a folder beside the program.
     const QString relative = QStringLiteral("rq73tune/procedures");
+    const QString programDir = QCoreApplication::applicationDirPath();
     QStringList candidates{QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative,
                                                   QStandardPaths::LocateDirectory),
-                           QCoreApplication::applicationDirPath() + QStringLiteral("/../share/")
-                               + relative};
+                           programDir + QStringLiteral("/../share/") + relative,
+                           programDir + QStringLiteral("/procedures")};
     for (const QString &folder : candidates) {
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return QDir(folder).canonicalPath();

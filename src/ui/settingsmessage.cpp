@@ -10,11 +10,20 @@ namespace SettingsMessage {
 
 namespace {
 bool g_malformedShown = false;
+bool g_setAsideShown = false;
 
 } // namespace
 
 void warnIfMalformed(QWidget *parent)
 {
+    const QString aside = SettingsStore::setAsideFile();
+    if (!g_setAsideShown && !aside.isEmpty()) {
+        g_setAsideShown = true;
+        QMessageBox box(QMessageBox::Warning, QString::fromLatin1(AppState::ApplicationTitle),
+                        SettingsStore::setAsideNotice(aside), QMessageBox::Ok, parent);
+        box.setObjectName(QStringLiteral("SettingsSetAside"));
+        box.exec();
+    }
     if (g_malformedShown || !SettingsStore::isMalformed())
         return;
     g_malformedShown = true;
