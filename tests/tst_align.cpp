@@ -12,8 +12,10 @@
 #include "modalhelper.h"
 #include "radioimage.h"
 #include "settingsstore.h"
+#ifdef RQ73_WITH_RADIO
 #include "simulatedmeter.h"
 #include "simulatedradio.h"
+#endif
 #include "testdata.h"
 #include "testprogram.h"
 #include "testsettings.h"
@@ -48,9 +50,11 @@
 #include <memory>
 #include <optional>
 
+#ifdef RQ73_WITH_RADIO
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+#endif
 
 using namespace ModalHelper;
 
@@ -82,11 +86,12 @@ private slots:
     void replyNumbers();
     void addresses_data();
     void addresses();
-    void serialInstrument_data();
-    void serialInstrument();
     void searchDecisions_data();
     void searchDecisions();
 
+#ifdef RQ73_WITH_RADIO
+    void serialInstrument_data();
+    void serialInstrument();
     void windowRunsAProcedure();
     void programRunGoesThroughTheSession();
     void stopPutsBackWhatItChanged();
@@ -95,19 +100,22 @@ private slots:
     void badInputIsExplained();
     void windowSpeaksChinese();
     void windowIsReadyToRun();
+#endif
     void junitReportHoldsEveryStep();
     void reportListsFailuresFirst();
 
 private:
+#ifdef RQ73_WITH_RADIO
     std::unique_ptr<FormAutoAlign> makeWindow();
     QString writeProcedure(const QByteArray &content);
     // Every live frame the radio took, once it has read what is waiting.
     QList<QByteArray> liveFrames();
 
-    QTemporaryDir m_dir;
     RadioImage m_image;
     std::unique_ptr<SimulatedRadio> m_radio;
     std::unique_ptr<SimulatedMeter> m_meter;
+#endif
+    QTemporaryDir m_dir;
 };
 
 void TstAlign::initTestCase()
@@ -118,6 +126,7 @@ void TstAlign::initTestCase()
 
 void TstAlign::init()
 {
+#ifdef RQ73_WITH_RADIO
     m_image = RadioImage();
     m_radio = std::make_unique<SimulatedRadio>();
     QVERIFY2(m_radio->isOpen(), qPrintable(m_radio->errorString()));
@@ -126,16 +135,20 @@ void TstAlign::init()
     m_meter = std::make_unique<SimulatedMeter>(*m_radio);
     QVERIFY(m_meter->listen());
     m_meter->setResponse([](int, qint32 v) { return 2.0 * (v - 40); });
+#endif
 }
 
 void TstAlign::cleanup()
 {
     verifyAllAnswered();
     closeModals();
+#ifdef RQ73_WITH_RADIO
     m_meter.reset();
     m_radio.reset();
+#endif
 }
 
+#ifdef RQ73_WITH_RADIO
 std::unique_ptr<FormAutoAlign> TstAlign::makeWindow()
 {
     auto window = std::make_unique<FormAutoAlign>([this]() -> std::unique_ptr<AlignRadio> {
@@ -168,6 +181,8 @@ QString TstAlign::writeProcedure(const QByteArray &content)
 }
 
 // ---- the instrument's side ----
+
+#endif
 
 void TstAlign::replyNumbers_data()
 {
@@ -240,6 +255,7 @@ void TstAlign::addresses()
     QCOMPARE(tcp ? a->port : a->baud, number);
 }
 
+#ifdef RQ73_WITH_RADIO
 void TstAlign::serialInstrument_data()
 {
     QTest::addColumn<QByteArray>("reply"); // empty: no reply at all
@@ -298,6 +314,8 @@ void TstAlign::serialInstrument()
     instrument->close();
     ::close(master);
 }
+
+#endif
 
 // ---- the search, without any port ----
 
@@ -362,6 +380,7 @@ void TstAlign::searchDecisions()
 
 // ---- the window ----
 
+#ifdef RQ73_WITH_RADIO
 void TstAlign::windowRunsAProcedure()
 {
     const std::unique_ptr<FormAutoAlign> window = makeWindow();
@@ -654,6 +673,8 @@ void TstAlign::windowIsReadyToRun()
     QCOMPARE(next.findChild<QLineEdit *>(QStringLiteral("TextProcedure"))->text(),
              QDir::toNativeSeparators(procedure));
 }
+
+#endif
 
 QTEST_MAIN(TstAlign)
 

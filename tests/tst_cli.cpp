@@ -1,5 +1,6 @@
 // rq73tune-cli as a script runs it: the real program in a process of its own, talking to a
-// simulated radio in this process over a pseudo-terminal, on real files.
+// simulated radio in this process over a pseudo-terminal, on real files. Without the simulated
+// radio (Windows) the cases of files, names, help and usage run alone.
 
 #include "cliprocess.h"
 #include "eventwait.h"
@@ -8,7 +9,9 @@
 #include "namedword.h"
 #include "radioimage.h"
 #include "settingsstore.h"
+#ifdef RQ73_WITH_RADIO
 #include "simulatedradio.h"
+#endif
 #include "testdata.h"
 
 #include <QDirIterator>
@@ -25,7 +28,9 @@
 
 #include <memory>
 
+#ifdef RQ73_WITH_RADIO
 #include <sys/stat.h>
+#endif
 
 using TestData::hex;
 
@@ -41,7 +46,7 @@ constexpr int FastReplyTimeoutMs = 50;
 const char FastTimings[] = "reply=50,quiet=10";
 
 // Words every full transfer moves.
-bool transferred(int w)
+[[maybe_unused]] bool transferred(int w)
 {
     return w == 0 || (w >= 16 && w <= 51) || (w >= 61 && w <= 77) || (w >= 80 && w <= 115)
            || (w >= 128 && w <= 275);
@@ -58,6 +63,27 @@ private slots:
     void init();
     void cleanup();
 
+    void badFileGives3_data();
+    void badFileGives3();
+    void setStoresIntoTheFile_data();
+    void setStoresIntoTheFile();
+    void setRefusesAValueOutOfRange_data();
+    void setRefusesAValueOutOfRange();
+    void diffNamesTheWords();
+    void showJsonParses();
+    void showTableNamesEveryValue();
+    void usageErrorsGive1_data();
+    void usageErrorsGive1();
+    void commandHelp_data();
+    void commandHelp();
+    void helpOfAnUnknownCommandGives1_data();
+    void helpOfAnUnknownCommandGives1();
+    void unknownNameSuggestsTheClosest_data();
+    void unknownNameSuggestsTheClosest();
+    void closestNamesRanksTypingSlips_data();
+    void closestNamesRanksTypingSlips();
+
+#ifdef RQ73_WITH_RADIO
     void readEqualsTheRadio_data();
     void readEqualsTheRadio();
     void writeReachesTheRadio();
@@ -67,8 +93,6 @@ private slots:
     void silentRadioGivesExit2();
     void retriesAnswerTheQuestion();
     void vanishedRadioGivesExit2();
-    void badFileGives3_data();
-    void badFileGives3();
     void pipeIsNeverOpened_data();
     void pipeIsNeverOpened();
     void portThatCannotBeOpenedGives4_data();
@@ -77,30 +101,13 @@ private slots:
     void comWithoutDeviceIsNamed();
     void liveSetPutsTheFrameOnTheWire_data();
     void liveSetPutsTheFrameOnTheWire();
-    void setStoresIntoTheFile_data();
-    void setStoresIntoTheFile();
-    void setRefusesAValueOutOfRange_data();
-    void setRefusesAValueOutOfRange();
     void getReadsFileAndRadio();
     void verifyComparesWithTheRadio();
-    void diffNamesTheWords();
-    void showJsonParses();
-    void showTableNamesEveryValue();
-    void usageErrorsGive1_data();
-    void usageErrorsGive1();
     void portsListsTheRadio();
     void portsWithoutAnyPortGives4();
     void portsCheckSaysWhatHoldsThePort();
-    void commandHelp_data();
-    void commandHelp();
-    void helpOfAnUnknownCommandGives1_data();
-    void helpOfAnUnknownCommandGives1();
-    void unknownNameSuggestsTheClosest_data();
-    void unknownNameSuggestsTheClosest();
-    void closestNamesRanksTypingSlips_data();
-    void closestNamesRanksTypingSlips();
     void messagesFollowTheStoredLanguage();
-
+#endif
 private:
     // configHome: the settings folder the program reads; this test's own when empty.
     Result cli(const QStringList &arguments, bool fastTimings = false,
@@ -113,7 +120,11 @@ private:
 
     QTemporaryDir m_dir;
     QTemporaryDir m_files;
+#ifdef RQ73_WITH_RADIO
     std::unique_ptr<SimulatedRadio> m_radio;
+#endif
+    // Nothing reached the radio, neither a transfer nor a live frame (true without a radio).
+    bool radioHeardNothing() const;
 };
 
 void TstCli::initTestCase()
@@ -135,16 +146,29 @@ void TstCli::init()
 {
     RQ73_SKIP_IF_RUN_ELSEWHERE();
     QVERIFY(m_files.isValid());
+#ifdef RQ73_WITH_RADIO
     m_radio = std::make_unique<SimulatedRadio>();
     QVERIFY2(m_radio->isOpen(), qPrintable(m_radio->errorString()));
     QVERIFY(m_radio->registerAsComPort(SimCom));
     for (int w = 0; w < RadioImage::WordCount; ++w)
         m_radio->setMemoryWord(w, 1000 + 3 * w);
+#endif
+}
+
+bool TstCli::radioHeardNothing() const
+{
+#ifdef RQ73_WITH_RADIO
+    return m_radio->receivedBytes().isEmpty() && m_radio->liveFrames().isEmpty();
+#else
+    return true;
+#endif
 }
 
 void TstCli::cleanup()
 {
+#ifdef RQ73_WITH_RADIO
     m_radio.reset();
+#endif
     for (const QString &name : QDir(m_files.path()).entryList(QDir::Files | QDir::System))
         QFile::remove(path(name));
 }
@@ -186,6 +210,7 @@ RadioImage TstCli::pattern(int seed)
 
 // ---- whole transfers ----
 
+#ifdef RQ73_WITH_RADIO
 void TstCli::readEqualsTheRadio_data()
 {
     QTest::addColumn<bool>("fileExists");
@@ -345,7 +370,7 @@ void TstCli::safeWriteNeedsAnAnswer()
                                            "--direct to write without reading the radio first. "
                                            "Nothing was read or written.")),
              qPrintable(r.err));
-    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(radioHeardNothing());
 }
 
 void TstCli::silentRadioGivesExit2_data()
@@ -429,6 +454,7 @@ void TstCli::vanishedRadioGivesExit2()
     QVERIFY2(r.err.contains(QStringLiteral("The radio did not answer")), qPrintable(r.err));
     QVERIFY(!QFile::exists(path(QStringLiteral("gone.rdat"))));
 }
+#endif
 
 void TstCli::badFileGives3_data()
 {
@@ -492,7 +518,7 @@ void TstCli::badFileGives3()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
     // Nothing went to the radio, and the file is as it was.
-    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(radioHeardNothing());
     QFile f(file);
     if (content.isEmpty()) {
         QVERIFY(!f.exists());
@@ -502,6 +528,7 @@ void TstCli::badFileGives3()
     }
 }
 
+#ifdef RQ73_WITH_RADIO
 void TstCli::pipeIsNeverOpened_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -530,7 +557,7 @@ void TstCli::pipeIsNeverOpened()
                      .arg(fifo)),
              qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
-    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(radioHeardNothing());
     QVERIFY(!QFileInfo(fifo).isFile());
     QVERIFY(QFileInfo::exists(fifo));
 }
@@ -561,7 +588,7 @@ void TstCli::portThatCannotBeOpenedGives4()
     const Result r = cli(arguments << QStringLiteral("--com") << QString::number(DeadCom));
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.contains(QStringLiteral("/nonexistent/rq73-cli-port")), qPrintable(r.err));
-    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(radioHeardNothing());
     QCOMPARE(readFile(QStringLiteral("file.rdat")), pattern(1));
     if (arguments.contains(QStringLiteral("--file")))
         QVERIFY2(r.err.contains(path(QStringLiteral("file.rdat")) + QStringLiteral(" was left as it is.")),
@@ -604,11 +631,13 @@ void TstCli::comWithoutDeviceIsNamed()
             SettingsStore::WriteRegistryText(QStringLiteral("Language"), QStringLiteral("True")));
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
-    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(radioHeardNothing());
 }
+#endif
 
 // ---- live values: the tune windows' own examples ----
 
+#ifdef RQ73_WITH_RADIO
 void TstCli::liveSetPutsTheFrameOnTheWire_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -716,6 +745,7 @@ void TstCli::liveSetPutsTheFrameOnTheWire()
     QCOMPARE(m_radio->receivedBytes(), frame);
     QCOMPARE(r.out, said);
 }
+#endif
 
 void TstCli::setStoresIntoTheFile_data()
 {
@@ -758,7 +788,7 @@ void TstCli::setStoresIntoTheFile()
     QVERIFY(after == expected);
     QCOMPARE(tx, word >= 0 ? 5 : stored);
     // A file alone never reaches the radio.
-    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(radioHeardNothing());
 
     // get gives back what set stored.
     const Result g = cli(
@@ -817,10 +847,10 @@ void TstCli::setRefusesAValueOutOfRange()
     QVERIFY(r.out.isEmpty());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
-    QVERIFY(m_radio->receivedBytes().isEmpty());
-    QVERIFY(m_radio->liveFrames().isEmpty());
+    QVERIFY(radioHeardNothing());
 }
 
+#ifdef RQ73_WITH_RADIO
 void TstCli::getReadsFileAndRadio()
 {
     m_radio->setMemoryWord(134, 4321);
@@ -861,6 +891,7 @@ void TstCli::verifyComparesWithTheRadio()
     QCOMPARE(r.out, QStringLiteral("freq-adjust (word 0): file -5, radio 1000\n"
                                    "sq.sq.22.on (word 200): file 17, radio 1600\n"));
 }
+#endif
 
 void TstCli::diffNamesTheWords()
 {
@@ -1020,9 +1051,10 @@ void TstCli::usageErrorsGive1()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("--help")));
     QVERIFY(r.out.isEmpty());
-    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(radioHeardNothing());
 }
 
+#ifdef RQ73_WITH_RADIO
 void TstCli::portsListsTheRadio()
 {
     const Result r = cli({QStringLiteral("ports")});
@@ -1079,7 +1111,7 @@ void TstCli::portsCheckSaysWhatHoldsThePort()
                               .arg(device));
     QCOMPARE(lines.size(), 3);
     // Checking opens and closes the port; nothing reaches the radio.
-    QVERIFY(m_radio->receivedBytes().isEmpty());
+    QVERIFY(radioHeardNothing());
 
     const Result dead = cli({QStringLiteral("ports"), QStringLiteral("--check"),
                              QStringLiteral("--com"), QString::number(DeadCom)});
@@ -1089,6 +1121,7 @@ void TstCli::portsCheckSaysWhatHoldsThePort()
                             "/nonexistent/rq73-cli-port does not exist. Check that the programming "
                             "cable is plugged in, or choose another COM port."));
 }
+#endif
 
 void TstCli::commandHelp_data()
 {
@@ -1254,6 +1287,7 @@ void TstCli::closestNamesRanksTypingSlips()
     QCOMPARE(closestNames(typed, candidates, limit), expected);
 }
 
+#ifdef RQ73_WITH_RADIO
 void TstCli::messagesFollowTheStoredLanguage()
 {
     QVERIFY(SettingsStore::WriteRegistryText(QStringLiteral("Language"), QStringLiteral("False")));
@@ -1268,6 +1302,7 @@ void TstCli::messagesFollowTheStoredLanguage()
     const Result english = cli({QStringLiteral("write"), path(QStringLiteral("none.rdat"))});
     QVERIFY(english.err.contains(QStringLiteral("does not exist")));
 }
+#endif
 
 QTEST_GUILESS_MAIN(TstCli)
 #include "tst_cli.moc"
