@@ -10,6 +10,7 @@
 #include "linkalignradio.h"
 #include "mdiformmain.h"
 #include "modalhelper.h"
+#include "portopen.h"
 #include "radioimage.h"
 #include "settingsstore.h"
 #ifdef RQ73_WITH_RADIO
@@ -384,6 +385,13 @@ void TstAlign::searchDecisions()
 void TstAlign::windowRunsAProcedure()
 {
     const std::unique_ptr<FormAutoAlign> window = makeWindow();
+    // Measured while the run goes on: no one else can open the radio's port then.
+    QList<PortOpenError> othersDuringRun;
+    m_meter->setResponse([&](int, qint32 v) {
+        SerialPort other;
+        othersDuringRun << openSerialPort(other, SimCom).error;
+        return 2.0 * (v - 40);
+    });
     QSignalSpy finished(window.get(), &FormAutoAlign::runFinished);
     auto *save = window->findChild<QPushButton *>(QStringLiteral("CommandSaveReport"));
     QVERIFY(!save->isEnabled());
@@ -407,6 +415,11 @@ void TstAlign::windowRunsAProcedure()
     QCOMPARE(m_radio->memoryWord(0), 40);
     // The value kept goes out last with a frame that does not key.
     QCOMPARE(m_radio->liveFrames().last().frame, hex("54554E45 02 0000 01 28000000"));
+    // The run held the port from the read to its last frame, and lets it go at its end.
+    QCOMPARE(othersDuringRun, QList<PortOpenError>(3, PortOpenError::InUse));
+    SerialPort other;
+    QVERIFY(waitUntil([&] { return openSerialPort(other, SimCom).ok(); }, RunLimitMs));
+    other.close();
 
     QVERIFY(save->isEnabled());
     const QString report = m_dir.filePath(QStringLiteral("window.json"));
@@ -426,6 +439,12 @@ void TstAlign::programRunGoesThroughTheSession()
     // The whole program: Program > Auto Align... on the session's live link.
     TestProgram fixture(SimCom);
     MDIFormMain &program = *fixture.window;
+    QList<PortOpenError> othersDuringRun;
+    m_meter->setResponse([&](int, qint32 v) {
+        SerialPort other;
+        othersDuringRun << openSerialPort(other, SimCom).error;
+        return 2.0 * (v - 40);
+    });
     program.findChild<QAction *>(QStringLiteral("MenuAutoAlign"))->trigger();
     auto *window = program.findChild<FormAutoAlign *>();
     QVERIFY(window);
@@ -444,6 +463,11 @@ void TstAlign::programRunGoesThroughTheSession()
     m_radio->takeWaitingInput();
     QCOMPARE(m_radio->liveFrames().last().frame, hex("54554E45 02 0000 01 28000000"));
     QCOMPARE(program.session().keyedWord(), -1);
+    // No other program could talk to the radio during the run; after it the port is free.
+    QCOMPARE(othersDuringRun, QList<PortOpenError>(3, PortOpenError::InUse));
+    SerialPort other;
+    QVERIFY(waitUntil([&] { return openSerialPort(other, SimCom).ok(); }, RunLimitMs));
+    other.close();
 
     // The tune data window followed the value, it is marked, and the run is one undo step.
     TuneValueRow *row = program.formTune()->row(QStringLiteral("freq-adjust"));

@@ -15,8 +15,10 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
     : QObject(parent)
     , m_image(image)
     , m_comPortNumber(comPortNumber)
+    , m_port(new SerialPort(this))
     , m_sender(new LiveTuneSender(this))
 {
+    m_sender->useHeldPort(m_port);
     connect(m_sender, &LiveTuneSender::frameFinished, this, [this](int, LiveFrameOutcome result) {
         const bool drained = result == LiveFrameOutcome::Sent;
         if (!drained)
@@ -28,9 +30,8 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
         outcome.ok = drained;
         outcome.portFault = !drained;
         if (!drained) {
-            // The live link does not say why; a port that cannot be opened says it here.
-            SerialPort probe;
-            const PortOpenResult opened = openSerialPort(probe, m_comPortNumber);
+            // The live link does not say why; a port that cannot be opened again says it here.
+            const PortOpenResult opened = openSerialPort(*m_port, m_comPortNumber);
             outcome.why = opened.ok() ? frameNotSent(portDeviceName(m_comPortNumber))
                                       : PortDoctor::explain(opened);
         }
@@ -40,8 +41,11 @@ LinkAlignRadio::LinkAlignRadio(RadioImage &image, int comPortNumber, QObject *pa
 
 LinkAlignRadio::~LinkAlignRadio()
 {
+    // The job and the live link talk through the held port: they go before it.
     if (m_job)
         m_job->stop();
+    delete m_job;
+    delete m_sender;
 }
 
 void LinkAlignRadio::setTimings(const TransferTimings &timings)
@@ -90,6 +94,7 @@ void LinkAlignRadio::transfer(TransferKind kind, Done done)
         m_job->deleteLater();
     m_job = new TransferJob(kind, m_comPortNumber, m_image, this);
     m_job->setTimings(m_timings);
+    m_job->useHeldPort(m_port);
     m_job->waitForLiveLink(m_sender, m_sender->drainLimitMs() + 500);
     // No prompter: nobody is there to answer Retry during a run, so a transfer that would ask is
     // given up at once.
@@ -118,6 +123,21 @@ void LinkAlignRadio::whenSent(Done done)
         connect(m_sender, &LiveTuneSender::idle, this, report, Qt::SingleShotConnection);
     else
         QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
+}
+
+void LinkAlignRadio::finish()
+{
+    if (m_sender->isBusy()) {
+        connect(m_sender, &LiveTuneSender::idle, this, &LinkAlignRadio::finish,
+                Qt::SingleShotConnection);
+        return;
+    }
+    if (m_job && m_job->isActive()) {
+        connect(m_job, &TransferJob::finished, this, &LinkAlignRadio::finish,
+                Qt::SingleShotConnection);
+        return;
+    }
+    m_port->close();
 }
 
 void LinkAlignRadio::cancel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alignradio.h"
+#include "serialport.h"
 #include "transferkind.h"
 #include "transfertimings.h"
 
@@ -14,7 +15,9 @@ class TransferJob;
 
 // The radio of an alignment run over the tool's own link: a transfer job for the read and the
 // write, the live link for the tries. A failing transfer is given up at once: nobody is
-// there to answer the Retry question during a run.
+// there to answer the Retry question during a run. The port is opened by the first transfer or
+// frame and held until the object goes, so that no other program can talk to the radio between
+// the run's frames and spoil its readings (it is told the port is in use).
 class LinkAlignRadio : public QObject, public AlignRadio
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     void writeTuneData(bool wholeRegion, Done done) override;
     void whenSent(Done done) override;
     void cancel() override;
+    // Lets the port go once the last frame is out.
+    void finish() override;
 
 private:
     void transfer(TransferKind kind, Done done);
@@ -40,6 +45,7 @@ private:
     RadioImage &m_image;
     int m_comPortNumber;
     TransferTimings m_timings;
+    SerialPort *m_port;
     QPointer<TransferJob> m_job;
     LiveTuneSender *m_sender;
     QString m_backupFolder;

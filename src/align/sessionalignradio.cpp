@@ -8,6 +8,8 @@ SessionAlignRadio::SessionAlignRadio(ImageSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
 {
+    // No other program gets the cable until the run is over.
+    m_session.holdPort();
     connect(&m_session, &ImageSession::liveFrameFinished, this,
             [this](int key, LiveFrameOutcome outcome) {
                 if (outcome != LiveFrameOutcome::Sent)
@@ -110,4 +112,11 @@ void SessionAlignRadio::finish()
     // frame, as an edit's undo would.
     if (!m_touched.isEmpty())
         m_session.endEdit(std::exchange(m_touched, {}), ImageSession::LiveKind::None);
+    // Once that last frame is out.
+    m_session.releasePort();
+}
+
+SessionAlignRadio::~SessionAlignRadio()
+{
+    m_session.releasePort();
 }

@@ -18,7 +18,9 @@ class SessionAlignRadio : public QObject, public AlignRadio
 {
     Q_OBJECT
 public:
+    // Holds the session's port from now until finish() or the object goes.
     explicit SessionAlignRadio(ImageSession &session, QObject *parent = nullptr);
+    ~SessionAlignRadio() override;
 
     void readWholeRadio(Done done) override;
     std::int32_t word(int address) const override;

@@ -28,26 +28,48 @@ LiveFrameOutcome outcomeOf(PortOpenError error)
 
 LiveTuneSender::LiveTuneSender(QObject *parent)
     : QObject(parent)
-    , m_port(new SerialPort(this))
+    , m_ownPort(new SerialPort(this))
+    , m_port(m_ownPort)
     , m_drainTimer(new QTimer(this))
 {
     m_drainTimer->setTimerType(Qt::PreciseTimer);
     m_drainTimer->setInterval(DrainPollMs);
     connect(m_drainTimer, &QTimer::timeout, this, &LiveTuneSender::checkDrained);
-    connect(m_port, &SerialPort::bytesWritten, this, &LiveTuneSender::checkDrained);
-    // Errors of the live link are ignored; a broken port simply ends the frame.
-    connect(m_port, &SerialPort::errorOccurred, this, [this](SerialPort::SerialPortError e) {
-        if (e == SerialPort::ResourceError)
-            finishFrame(LiveFrameOutcome::PortMissing);
-        else if (e == SerialPort::WriteError)
-            finishFrame(LiveFrameOutcome::NeverDrained);
-    });
+    connectPort();
+}
+
+void LiveTuneSender::connectPort()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_portConnections))
+        disconnect(c);
+    m_portConnections = {
+        connect(m_port, &SerialPort::bytesWritten, this, &LiveTuneSender::checkDrained),
+        // Errors of the live link are ignored; a broken port simply ends the frame.
+        connect(m_port, &SerialPort::errorOccurred, this,
+                [this](SerialPort::SerialPortError e) {
+                    if (e == SerialPort::ResourceError)
+                        finishFrame(LiveFrameOutcome::PortMissing);
+                    else if (e == SerialPort::WriteError)
+                        finishFrame(LiveFrameOutcome::NeverDrained);
+                }),
+    };
+}
+
+void LiveTuneSender::useHeldPort(SerialPort *port)
+{
+    if (isBusy())
+        return;
+    if (!m_portHeld && m_port->isOpen())
+        m_port->close();
+    m_port = port ? port : m_ownPort;
+    m_portHeld = port != nullptr;
+    connectPort();
 }
 
 LiveTuneSender::~LiveTuneSender()
 {
     m_queue.clear();
-    if (m_port->isOpen()) {
+    if (!m_portHeld && m_port->isOpen()) {
         // Whatever is still queued would hold close() until the line drains.
         SerialLine::discardOutput(*m_port);
         m_port->close();
@@ -152,7 +174,9 @@ void LiveTuneSender::finishFrame(LiveFrameOutcome outcome)
             SerialLine::drainOutput(*m_port);
         else
             SerialLine::discardOutput(*m_port);
-        m_port->close();
+        // A held port stays open for the owner's next frame or transfer, unless it broke.
+        if (!m_portHeld || outcome == LiveFrameOutcome::PortMissing)
+            m_port->close();
     }
     emit frameFinished(m_currentKey, outcome);
     // The next frame starts from the event loop, so a caller's send() never recurses.

@@ -43,6 +43,10 @@ public:
     ~LiveTuneSender() override;
 
     void setDrainLimitMs(int ms) { m_drainLimitMs = ms; }
+    // Sends through port, which its owner holds open across frames and transfers, instead of a
+    // port of its own: opened if it is closed, and after each frame drained but left open. While
+    // nothing is being sent; nullptr goes back to the sender's own port.
+    void useHeldPort(SerialPort *port);
     int drainLimitMs() const { return m_drainLimitMs; }
 
     // key names the words the frame carries (their first word address).
@@ -60,7 +64,8 @@ public:
     bool finishNow(int timeoutMs);
 
 signals:
-    // Every queued frame has gone out or been given up; the port is closed.
+    // Every queued frame has gone out or been given up; the port is closed (a held port stays
+    // open).
     void idle();
     // One frame is finished, sent or not.
     void frameFinished(int key, LiveFrameOutcome outcome);
@@ -79,8 +84,12 @@ private:
     void checkDrained();
     void finishFrame(LiveFrameOutcome outcome);
     qint64 bytesInKernelQueue() const;
+    void connectPort();
 
+    SerialPort *m_ownPort;
     SerialPort *m_port;
+    bool m_portHeld = false;
+    QList<QMetaObject::Connection> m_portConnections;
     QTimer *m_drainTimer;
     QElapsedTimer m_sinceWrite;
     QList<Pending> m_queue;

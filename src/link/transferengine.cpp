@@ -187,9 +187,20 @@ void TransferEngine::disconnectAll()
     m_connections.clear();
 }
 
+void TransferEngine::useHeldPort(SerialPort *port)
+{
+    if (alive() || !port)
+        return;
+    disconnectAll();
+    if (!m_portHeld)
+        closePort();
+    m_port = port;
+    m_portHeld = true;
+}
+
 void TransferEngine::closePort()
 {
-    if (m_port->isOpen())
+    if (!m_portHeld && m_port->isOpen())
         m_port->close();
 }
 
@@ -197,8 +208,10 @@ void TransferEngine::loseDevice()
 {
     // The device number may be handed to another device at once (a freed pseudo-terminal, a
     // second adapter plugged in), so the repeats never open it again: they fail at their
-    // time-outs as with a silent radio, and only the user's Retry reopens the port.
-    closePort();
+    // time-outs as with a silent radio, and only the user's Retry reopens the port. A port its
+    // owner holds is closed too: whoever holds it must not go on talking to another device.
+    if (m_port->isOpen())
+        m_port->close();
 }
 
 bool TransferEngine::deviceGone() const

@@ -85,6 +85,11 @@ public:
     // Takes effect at the next start().
     void setTimings(const TransferTimings &timings) { m_timings = timings; }
     const TransferTimings &timings() const { return m_timings; }
+    // Talks through port, which its owner holds open across several transfers and live frames
+    // (an alignment run keeps the cable from other programs that way), instead of a port of its
+    // own: opened if it is closed, left open when the transfer ends, closed only when its device
+    // went away. Before start(); port must outlive the engine's transfers.
+    void useHeldPort(SerialPort *port);
 
     // Opens the port of COM number comPortNumber (115200,N,8,1) and sends the first request. On
     // failure nothing is sent and the reason returned; finished() follows from the event loop.
@@ -197,6 +202,7 @@ private:
     RadioImage &m_image;
     TransferTimings m_timings;
     SerialPort *m_port = nullptr;
+    bool m_portHeld = false; // m_port is its owner's, held open across transfers
     QTimer *m_timer = nullptr;
     // Ticks while a request waits for its answer, to tell when this thread was listening: the
     // moment bytes are read is not the moment they came when the thread was busy elsewhere.

@@ -46,6 +46,11 @@ void TransferJob::setTimings(const TransferTimings &timings)
     m_engine->setTimings(timings);
 }
 
+void TransferJob::useHeldPort(SerialPort *port)
+{
+    m_engine->useHeldPort(port);
+}
+
 void TransferJob::waitForLiveLink(LiveTuneSender *live, int limitMs)
 {
     m_live = live;

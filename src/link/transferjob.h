@@ -73,6 +73,8 @@ public:
     // The transfer starts only once the live link has let out its queued frames, or after
     // limitMs: it opens the same cable.
     void waitForLiveLink(LiveTuneSender *live, int limitMs);
+    // The transfer talks through a port its owner holds open (TransferEngine::useHeldPort).
+    void useHeldPort(SerialPort *port);
 
     // Opens the port and sends the first request; a port that cannot be opened ends the job
     // with TransferEnd::PortFailed, reported from the event loop like every other end.

@@ -148,12 +148,14 @@ bool SerialPort::open(OpenMode mode)
     m_write = std::make_unique<Overlapped>();
     m_readNotifier = new QWinEventNotifier(m_read->ov.hEvent, this);
     m_writeNotifier = new QWinEventNotifier(m_write->ov.hEvent, this);
+    // The events are manual-reset: each is reset once its I/O is taken, or the notifier would
+    // fire again and again for it.
     connect(m_readNotifier, &QWinEventNotifier::activated, this, [this] {
         if (completeRead())
             startRead();
     });
     connect(m_writeNotifier, &QWinEventNotifier::activated, this, [this] {
-        if (completeWrite() && !m_toWrite.isEmpty())
+        if (completeWrite())
             startWrite();
     });
     m_received.clear();
@@ -265,6 +267,7 @@ bool SerialPort::completeRead()
         if (code == ERROR_IO_INCOMPLETE)
             return false;
         m_readPending = false;
+        ResetEvent(m_read->ov.hEvent);
         // A purge of the input ends the read under way; the next read starts as usual.
         if (code == ERROR_OPERATION_ABORTED)
             return true;
@@ -272,12 +275,13 @@ bool SerialPort::completeRead()
         return false;
     }
     m_readPending = false;
+    ResetEvent(m_read->ov.hEvent);
     if (count > 0) {
         m_received.append(m_readChunk.constData(), qsizetype(count));
         m_receivedCount += count;
         emit readyRead();
     }
-    // readyRead's receivers may have closed the port.
+    // readyRead's receivers may have closed the port, or read on and started the next read.
     return m_handle != nullptr;
 }
 
@@ -304,20 +308,19 @@ bool SerialPort::completeWrite()
     if (!m_writePending)
         return false;
     DWORD count = 0;
-    if (!GetOverlappedResult(m_handle, &m_write->ov, &count, FALSE)) {
-        const DWORD code = GetLastError();
-        if (code == ERROR_IO_INCOMPLETE)
-            return false;
-        m_writePending = false;
-        m_writing.clear();
-        if (code != ERROR_OPERATION_ABORTED)
-            failWith(deviceWentAway(code) ? ResourceError : WriteError, code);
-        return m_handle != nullptr;
-    }
+    const bool done = GetOverlappedResult(m_handle, &m_write->ov, &count, FALSE);
+    const DWORD code = done ? 0 : GetLastError();
+    if (!done && code == ERROR_IO_INCOMPLETE)
+        return false;
     m_writePending = false;
     m_writing.clear();
-    if (count > 0)
+    ResetEvent(m_write->ov.hEvent);
+    if (!done) {
+        if (code != ERROR_OPERATION_ABORTED)
+            failWith(deviceWentAway(code) ? ResourceError : WriteError, code);
+    } else if (count > 0) {
         emit bytesWritten(count);
+    }
     return m_handle != nullptr;
 }
 
@@ -372,10 +375,13 @@ bool SerialPort::waitForReadyRead(int msecs)
             setError(TimeoutError, QStringLiteral("No bytes arrived in time"));
             return false;
         }
-        const bool restart = completeRead();
-        if (!m_handle || m_receivedCount != before || m_error != NoError)
-            return m_handle && m_receivedCount != before;
-        if (!restart || deadline.hasExpired()) {
+        if (!completeRead())
+            return false;
+        // The next read is always under way while the port is open.
+        startRead();
+        if (m_receivedCount != before)
+            return true;
+        if (deadline.hasExpired()) {
             setError(TimeoutError, QStringLiteral("No bytes arrived in time"));
             return false;
         }
@@ -395,8 +401,7 @@ bool SerialPort::waitForBytesWritten(int msecs)
         return false;
     }
     const bool ok = completeWrite();
-    if (m_handle && !m_toWrite.isEmpty())
-        startWrite();
+    startWrite();
     return ok;
 }
 

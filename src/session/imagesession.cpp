@@ -308,6 +308,8 @@ TransferJob *ImageSession::newJob(TransferKind kind, const RadioImage &image, QS
         m_job->deleteLater();
     m_job = new TransferJob(kind, m_state.ComPortNumber, image, this);
     m_job->setTimings(m_timings);
+    if (m_heldPort)
+        m_job->useHeldPort(m_heldPort);
     // The transfer opens the same cable: frames still queued go first.
     m_job->waitForLiveLink(m_live, m_live->drainLimitMs() + 500);
     return m_job;
@@ -513,6 +515,59 @@ bool ImageSession::stopTransmitting()
 bool ImageSession::liveLinkBusy() const
 {
     return m_live->isBusy();
+}
+
+void ImageSession::holdPort()
+{
+    if (m_heldPort)
+        return;
+    if (m_portToRelease) {
+        m_heldPort = std::exchange(m_portToRelease, nullptr);
+        return;
+    }
+    m_heldPort = new SerialPort(this);
+    if (m_live->isBusy()) {
+        // The frames already on their way go through the sender's own port first.
+        connect(
+            m_live, &LiveTuneSender::idle, this,
+            [this, port = m_heldPort] {
+                if (m_heldPort == port)
+                    m_live->useHeldPort(port);
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
+    m_live->useHeldPort(m_heldPort);
+}
+
+void ImageSession::releasePort()
+{
+    if (!m_heldPort)
+        return;
+    // No new job takes it from now on.
+    m_portToRelease = std::exchange(m_heldPort, nullptr);
+    letGoOfPort();
+}
+
+void ImageSession::letGoOfPort()
+{
+    if (!m_portToRelease)
+        return;
+    // The last frame and a transfer still under way go on through the port first.
+    if (m_live->isBusy()) {
+        connect(m_live, &LiveTuneSender::idle, this, &ImageSession::letGoOfPort,
+                Qt::SingleShotConnection);
+        return;
+    }
+    if (transferActive()) {
+        connect(m_job, &TransferJob::finished, this, &ImageSession::letGoOfPort,
+                Qt::SingleShotConnection);
+        return;
+    }
+    m_live->useHeldPort(nullptr);
+    SerialPort *port = std::exchange(m_portToRelease, nullptr);
+    port->close();
+    port->deleteLater();
 }
 
 void ImageSession::setLiveDrainLimitMs(int ms)

@@ -238,6 +238,11 @@ public:
     void resendUnsent();
     void setLiveDrainLimitMs(int ms);
     LiveTuneSender &liveLink() { return *m_live; }
+    // An alignment run holds the port from its first frame or transfer to its end, so that no
+    // other program talks to the radio between its frames (it is told the port is in use). The
+    // port is let go once the last frame has left.
+    void holdPort();
+    void releasePort();
 
     // ---- backups ----
     // Where every successful read leaves a copy; the user's data folder unless told otherwise.
@@ -298,6 +303,11 @@ private:
     ImageSource m_source = ImageSource::StartUp;
     ForeignData m_foreign = ForeignData::OtherFile;
     LiveTuneSender *m_live;
+    // The port an alignment run holds open from its first frame to its end; null otherwise.
+    SerialPort *m_heldPort = nullptr;
+    // Released by the run, let go once its last frame and transfer are done.
+    SerialPort *m_portToRelease = nullptr;
+    void letGoOfPort();
     QString m_backupFolder;
     QUndoStack *m_undo;
     // The words of the edit in progress as they were before it began.
