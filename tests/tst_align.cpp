@@ -617,7 +617,8 @@ void TstAlign::windowSpeaksChinese()
     QFile file(report);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(file.readAll());
-    QVERIFY(html.contains(QStringLiteral("<h2>步骤 1: freq-adjust</h2>")));
+    QVERIFY(html.contains(
+        QStringLiteral("<h2 style=\"page-break-before:always\">步骤 1: freq-adjust</h2>")));
     QVERIFY(html.contains(QStringLiteral("所有步骤均合格")));
     translations.apply(true);
 }
@@ -828,6 +829,13 @@ void TstAlign::reportListsFailuresFirst()
     QVERIFY2(html.contains(item), qPrintable(html));
     QVERIFY(html.indexOf(item) < html.indexOf(QStringLiteral("<table>")));
     QVERIFY(!html.contains(QStringLiteral("Step 1: freq-adjust &mdash;")));
+    // Printed, each step's heading starts a page and stays with its chart and tries; the
+    // record ends with the lines its people sign.
+    QVERIFY(html.contains(
+        QStringLiteral("<h2 style=\"page-break-before:always\">Step 2: fm.high.high.power</h2>")));
+    QVERIFY(html.contains(QStringLiteral("<h2>Signatures</h2>")));
+    QVERIFY(html.indexOf(QStringLiteral("<td>Performed by</td>"))
+            < html.indexOf(QStringLiteral("<td>Checked by</td>")));
 }
 
 #include "tst_align.moc"

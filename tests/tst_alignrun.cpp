@@ -444,7 +444,8 @@ void TstAlignRun::reportsAndSavedFile()
         if (name.endsWith(QLatin1String(".pdf"))) {
             QVERIFY(content.startsWith("%PDF-"));
         } else {
-            QVERIFY(content.contains("<h2>Step 1: freq-adjust</h2>"));
+            QVERIFY(content.contains(
+                "<h2 style=\"page-break-before:always\">Step 1: freq-adjust</h2>"));
             QVERIFY(content.contains("<img src=\"data:image/png;base64,"));
             QVERIFY(content.contains("<td>0</td><td>40</td>"));
         }

@@ -288,6 +288,27 @@ QByteArray toJUnit(const AlignRunResult &result)
     return xml;
 }
 
+// The least-squares line through the tries, reading = a + b * value; none unless two values
+// differ.
+std::optional<std::pair<double, double>> fittedLine(const QList<AlignTry> &tries)
+{
+    const double n = tries.size();
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const AlignTry &t : tries) {
+        sx += t.value;
+        sy += t.reading;
+        sxx += double(t.value) * t.value;
+        sxy += t.value * t.reading;
+    }
+    const double d = n * sxx - sx * sx;
+    if (n < 2 || std::abs(d) < 1e-12)
+        return std::nullopt;
+    const double b = (n * sxy - sx * sy) / d;
+    return std::pair(sy / n - b * sx / n, b);
+}
+
+// Reading against value: the tries as points (the one kept in red), the line fitted through them,
+// the band of the limits, the target, and both axes with their numbers and units.
 void paintChart(QPainter &painter, const QRectF &area, const AlignStepResult &step)
 {
     painter.save();
@@ -295,29 +316,40 @@ void paintChart(QPainter &painter, const QRectF &area, const AlignStepResult &st
     painter.fillRect(area, Qt::white);
     const QFontMetricsF metrics(painter.font());
     const double margin = metrics.height() * 0.6;
-    const double left
-        = area.left() + metrics.horizontalAdvance(QStringLiteral("-0000.00")) + margin;
+    const QString unit = step.step.unit;
+    const double left = area.left()
+                        + metrics.horizontalAdvance(QStringLiteral("-0000.00 ") + unit)
+                        + margin;
     const QRectF plot(left, area.top() + margin, area.right() - margin - left,
-                      area.height() - 2 * margin - metrics.height());
+                      area.height() - 2 * margin - 2 * metrics.height());
 
     double lo = std::min(step.step.low, step.step.target);
     double hi = std::max(step.step.high, step.step.target);
+    double first = step.tries.isEmpty() ? 0 : step.tries.first().value;
+    double last = first;
     for (const AlignTry &t : step.tries) {
         lo = std::min(lo, t.reading);
         hi = std::max(hi, t.reading);
+        first = std::min<double>(first, t.value);
+        last = std::max<double>(last, t.value);
     }
     if (hi - lo < 1e-9) {
         lo -= 1;
         hi += 1;
     }
+    if (last - first < 1) {
+        first -= 1;
+        last += 1;
+    }
     const double pad = (hi - lo) * 0.08;
     lo -= pad;
     hi += pad;
-    const int count = std::max<int>(2, int(step.tries.size()));
-    auto x = [&](int i) { return plot.left() + plot.width() * i / (count - 1); };
+    const double spread = (last - first) * 0.06;
+    first -= spread;
+    last += spread;
+    auto x = [&](double v) { return plot.left() + plot.width() * (v - first) / (last - first); };
     auto y = [&](double v) { return plot.bottom() - plot.height() * (v - lo) / (hi - lo); };
 
-    // The band of the limits, the target, the axes.
     painter.fillRect(
         QRectF(QPointF(plot.left(), y(step.step.high)), QPointF(plot.right(), y(step.step.low))),
         QColor(200, 235, 200));
@@ -326,32 +358,48 @@ void paintChart(QPainter &painter, const QRectF &area, const AlignStepResult &st
                      QPointF(plot.right(), y(step.step.target)));
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(plot);
-    painter.drawText(QRectF(area.left(), plot.top() - metrics.height() / 2, left - area.left() - 4,
+    const auto unitText = [&unit](double v) {
+        return unit.isEmpty() ? number(v) : number(v) + QLatin1Char(' ') + unit;
+    };
+    for (const double v : {hi, lo, step.step.target})
+        painter.drawText(QRectF(area.left(), y(v) - metrics.height() / 2, left - area.left() - 4,
+                                metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, unitText(v));
+    // The values tried, under the axis, and what the axis is.
+    QList<qint32> values;
+    for (const AlignTry &t : step.tries) {
+        if (!values.contains(t.value))
+            values.append(t.value);
+    }
+    double lastLabelRight = -1e9;
+    std::sort(values.begin(), values.end());
+    for (const qint32 v : values) {
+        const QString text = QString::number(v);
+        const double width = metrics.horizontalAdvance(text) + 4;
+        if (x(v) - width / 2 < lastLabelRight)
+            continue;
+        painter.drawText(QRectF(x(v) - width / 2, plot.bottom() + 2, width, metrics.height()),
+                         Qt::AlignHCenter | Qt::AlignTop, text);
+        lastLabelRight = x(v) + width / 2;
+    }
+    painter.drawText(QRectF(plot.left(), plot.bottom() + 2 + metrics.height(), plot.width(),
                             metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, number(hi));
-    painter.drawText(QRectF(area.left(), plot.bottom() - metrics.height() / 2,
-                            left - area.left() - 4, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, number(lo));
-    painter.drawText(QRectF(area.left(), y(step.step.target) - metrics.height() / 2,
-                            left - area.left() - 4, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, number(step.step.target));
-    for (int i = 0; i < step.tries.size(); ++i)
-        painter.drawText(QRectF(x(i) - 20, plot.bottom() + 2, 40, metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, QString::number(i + 1));
+                     Qt::AlignHCenter | Qt::AlignTop, Texts::tr("value set in the radio"));
 
-    if (!step.tries.isEmpty()) {
-        QPainterPath path(QPointF(x(0), y(step.tries.first().reading)));
-        for (int i = 1; i < step.tries.size(); ++i)
-            path.lineTo(x(i), y(step.tries.at(i).reading));
-        painter.setPen(QPen(QColor(30, 60, 160), 1.5));
-        painter.drawPath(path);
-        for (int i = 0; i < step.tries.size(); ++i) {
-            const AlignTry &t = step.tries.at(i);
-            const bool chosen
-                = step.newReading && t.value == step.newValue && t.reading == *step.newReading;
-            painter.setBrush(chosen ? QColor(220, 40, 40) : QColor(30, 60, 160));
-            painter.drawEllipse(QPointF(x(i), y(t.reading)), chosen ? 4.5 : 3, chosen ? 4.5 : 3);
-        }
+    if (const auto line = fittedLine(step.tries)) {
+        painter.save();
+        painter.setClipRect(plot);
+        painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashDotLine));
+        painter.drawLine(QPointF(x(first), y(line->first + line->second * first)),
+                         QPointF(x(last), y(line->first + line->second * last)));
+        painter.restore();
+    }
+    for (const AlignTry &t : step.tries) {
+        const bool chosen
+            = step.newReading && t.value == step.newValue && t.reading == *step.newReading;
+        painter.setPen(QPen(Qt::black, 0.5));
+        painter.setBrush(chosen ? QColor(220, 40, 40) : QColor(30, 60, 160));
+        painter.drawEllipse(QPointF(x(t.value), y(t.reading)), chosen ? 4.5 : 3, chosen ? 4.5 : 3);
     }
     painter.restore();
 }
@@ -438,7 +486,8 @@ QString toHtml(const AlignRunResult &result, const std::function<QString(int)> &
 
     for (int i = 0; i < result.steps.size(); ++i) {
         const AlignStepResult &s = result.steps.at(i);
-        h += QStringLiteral("<h2>%1 %2: %3</h2>")
+        // Each step on a page of its own when printed: its heading stays with its chart.
+        h += QStringLiteral("<h2 style=\"page-break-before:always\">%1 %2: %3</h2>")
                  .arg(Texts::tr("Step"))
                  .arg(i + 1)
                  .arg(escaped(s.step.value.name));
@@ -461,9 +510,45 @@ QString toHtml(const AlignRunResult &result, const std::function<QString(int)> &
                           escaped(isoTime(s.tries.at(t).at)));
         h += QStringLiteral("</table>");
     }
-    h += QStringLiteral("</body></html>");
+    // Signed on paper by whoever did the work and whoever checked it.
+    h += QStringLiteral("<h2>%1</h2><table><tr><th></th><th>%2</th><th>%3</th><th>%4</th></tr>")
+             .arg(Texts::tr("Signatures"), Texts::tr("Name"), Texts::tr("Date"),
+                  Texts::tr("Signature"));
+    for (const QString &role : {Texts::tr("Performed by"), Texts::tr("Checked by")})
+        h += QStringLiteral("<tr><td>%1</td><td width=\"200\">&nbsp;</td><td width=\"120\">"
+                            "&nbsp;</td><td width=\"200\">&nbsp;<br>&nbsp;</td></tr>")
+                 .arg(role);
+    h += QStringLiteral("</table></body></html>");
     return h;
 }
+
+namespace {
+
+// Page by page, each with "Page X of Y" under it, so a printed record shows when a page is
+// missing.
+void printWithPageNumbers(QTextDocument &document, QPdfWriter &pdf)
+{
+    QPainter painter(&pdf);
+    const QFontMetricsF metrics(document.defaultFont(), &pdf);
+    const double footer = metrics.height() * 3;
+    const QSizeF page(pdf.width(), pdf.height() - footer);
+    document.setDocumentMargin(metrics.height() * 2);
+    document.setPageSize(page);
+    const int pages = document.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            pdf.newPage();
+        painter.save();
+        painter.translate(0, -p * page.height());
+        document.drawContents(&painter, QRectF(QPointF(0, p * page.height()), page));
+        painter.restore();
+        painter.setFont(document.defaultFont());
+        painter.drawText(QRectF(0, page.height(), page.width(), footer), Qt::AlignCenter,
+                         Texts::tr("Page %1 of %2").arg(p + 1).arg(pages));
+    }
+}
+
+} // namespace
 
 bool write(const AlignRunResult &result, const QString &path, QString *error)
 {
@@ -513,8 +598,7 @@ bool write(const AlignRunResult &result, const QString &path, QString *error)
                                  QUrl(QStringLiteral("chart:%1").arg(i)), image);
         }
         document.setHtml(toHtml(result, [](int i) { return QStringLiteral("chart:%1").arg(i); }));
-        document.setPageSize(QSizeF(pdf.width(), pdf.height()));
-        document.print(&pdf);
+        printWithPageNumbers(document, pdf);
     }
     if (!file.commit()) {
         if (error)
