@@ -149,25 +149,33 @@ DataFileResult WriteToFile(const QString &path, const RadioImage &image, std::in
     // The new data goes into a file of its own beside the old one and is renamed over it only
     // once whole: a save cut short at any moment leaves the data file as it was, and at most a
     // temporary file that the next save of the same file removes.
-    QTemporaryFile file(folder.filePath(prefix + QStringLiteral("XXXXXX")));
-    if (!file.open())
-        return failure(DataFileError::CannotCreate, file.errorString());
-    const QByteArray bytes = DataFile::encode(image, tuneTxTime);
-    if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file)) {
-        const QString reason
-            = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    QString temporary;
+    {
+        QTemporaryFile file(folder.filePath(prefix + QStringLiteral("XXXXXX")));
+        if (!file.open())
+            return failure(DataFileError::CannotCreate, file.errorString());
+        const QByteArray bytes = DataFile::encode(image, tuneTxTime);
+        if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file)) {
+            const QString reason
+                = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+            return failure(DataFileError::WriteFailed, reason);
+        }
+        // The same permissions as the file it replaces; a new file gets those any new file
+        // would.
+        if (targetInfo.exists())
+            file.setPermissions(QFile::permissions(target));
+        else
+            setNewFilePermissions(file);
+        temporary = file.fileName();
+        file.setAutoRemove(false);
+    }
+    // Only now is the temporary file closed for good (QTemporaryFile::close() keeps its handle),
+    // and Windows moves no file that is still open.
+    QString reason;
+    if (!replaceFile(temporary, target, &reason)) {
+        QFile::remove(temporary);
         return failure(DataFileError::WriteFailed, reason);
     }
-    // The same permissions as the file it replaces; a new file gets those any new file would.
-    if (targetInfo.exists())
-        file.setPermissions(QFile::permissions(target));
-    else
-        setNewFilePermissions(file);
-    file.close();
-    QString reason;
-    if (!replaceFile(file.fileName(), target, &reason))
-        return failure(DataFileError::WriteFailed, reason);
-    file.setAutoRemove(false);
     return {};
 }
 
