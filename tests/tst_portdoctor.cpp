@@ -119,6 +119,9 @@ PortDoctor::Places TstPortDoctor::places() const
 
 void TstPortDoctor::holdersAreNamed()
 {
+#ifdef Q_OS_WIN
+    QSKIP("The trees of /proc and /sys are made of symbolic links, which Windows has not");
+#endif
     addProcess(812, QStringLiteral("ModemManager"), {QStringLiteral("/dev/null"), m_device});
     addProcess(1500, QStringLiteral("minicom"), {m_device});
     addProcess(1600, QStringLiteral("bash"), {QStringLiteral("/dev/pts/9")});
@@ -279,6 +282,9 @@ void TstPortDoctor::adaptersWithoutDriver_data()
 
 void TstPortDoctor::adaptersWithoutDriver()
 {
+#ifdef Q_OS_WIN
+    QSKIP("The trees of /proc and /sys are made of symbolic links, which Windows has not");
+#endif
     QFETCH(QString, vendor);
     QFETCH(QString, interfaceClass);
     QFETCH(QString, subClass);

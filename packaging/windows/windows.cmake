@@ -10,10 +10,13 @@ function(rq73_windows_resources target description)
     find_program(RQ73_ICOTOOL icotool)
     if(RQ73_ICOTOOL AND NOT EXISTS ${icon})
         set(pngs)
-        foreach(size 16 24 32 48 64 128 256)
+        foreach(size 16 24 32 48 64 128)
             list(APPEND pngs ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/rq73tune.png)
         endforeach()
-        execute_process(COMMAND ${RQ73_ICOTOOL} -c -o ${icon} ${pngs} COMMAND_ERROR_IS_FATAL ANY)
+        # The largest is kept as PNG inside the icon, as Windows reads it since Vista.
+        execute_process(COMMAND ${RQ73_ICOTOOL} -c -o ${icon} ${pngs}
+                        -r ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/256x256/apps/rq73tune.png
+                        COMMAND_ERROR_IS_FATAL ANY)
     endif()
     if(EXISTS ${icon})
         set(RQ73_ICON_LINE "1 ICON \"${icon}\"")

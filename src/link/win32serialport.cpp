@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr DWORD ReadChunk = 4096;
-
 QString systemText(DWORD code)
 {
     wchar_t *text = nullptr;
@@ -129,14 +127,13 @@ bool SerialPort::open(OpenMode mode)
         m_handle = nullptr;
         return false;
     }
-    // Each read returns at once with what has arrived, or waits for the first byte and returns
-    // with it: the shortest path from the line to the engine. Writes have no time limit; the
-    // live link gives up on a line that never drains itself.
+    // A read returns at once with what has arrived: the port reads only what the driver says
+    // it holds, once a character has come (EV_RXCHAR). Serial drivers, and Wine, agree on that
+    // much; reads that wait for the first byte behave differently from one to the next. Writes
+    // have no time limit; the live link gives up on a line that never drains itself.
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = 1000;
-    if (!SetCommTimeouts(handle, &timeouts)) {
+    if (!SetCommTimeouts(handle, &timeouts) || !SetCommMask(handle, EV_RXCHAR)) {
         failWith(OpenError, GetLastError());
         CloseHandle(handle);
         m_handle = nullptr;
@@ -145,6 +142,7 @@ bool SerialPort::open(OpenMode mode)
     PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
 
     m_read = std::make_unique<Overlapped>();
+    m_readData = std::make_unique<Overlapped>();
     m_write = std::make_unique<Overlapped>();
     m_readNotifier = new QWinEventNotifier(m_read->ov.hEvent, this);
     m_writeNotifier = new QWinEventNotifier(m_write->ov.hEvent, this);
@@ -161,7 +159,6 @@ bool SerialPort::open(OpenMode mode)
     m_received.clear();
     m_toWrite.clear();
     m_writing.clear();
-    m_readChunk.resize(ReadChunk);
     setError(NoError);
     QIODevice::open(mode | Unbuffered);
     startRead();
@@ -175,6 +172,8 @@ void SerialPort::close()
         return;
     }
     HANDLE handle = m_handle;
+    // Ends the wait for a character, then whatever else is under way.
+    SetCommMask(handle, 0);
     CancelIo(handle);
     // The system writes into the buffers of pending I/O until it has given them up.
     DWORD done = 0;
@@ -189,6 +188,7 @@ void SerialPort::close()
     CloseHandle(handle);
     m_handle = nullptr;
     m_read.reset();
+    m_readData.reset();
     m_write.reset();
     m_received.clear();
     m_toWrite.clear();
@@ -246,29 +246,76 @@ void SerialPort::startRead()
     if (!m_handle || m_readPending)
         return;
     m_read->reset();
-    if (!ReadFile(m_handle, m_readChunk.data(), ReadChunk, nullptr, &m_read->ov)) {
+    m_eventMask = 0;
+    if (!WaitCommEvent(m_handle, &m_eventMask, &m_read->ov)) {
         const DWORD code = GetLastError();
         if (code != ERROR_IO_PENDING) {
             failWith(deviceWentAway(code) ? ResourceError : ReadError, code);
             return;
         }
     }
-    // Done at once or not, the event tells, and completeRead() takes the bytes.
     m_readPending = true;
+    // Bytes that came after the last look at the queue and before this wait began raise no
+    // event of their own.
+    if (inQueue() > 0)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_handle && takeQueued())
+                    emit readyRead();
+            },
+            Qt::QueuedConnection);
+}
+
+qint64 SerialPort::inQueue()
+{
+    COMSTAT status{};
+    DWORD errors = 0;
+    if (!m_handle || !ClearCommError(m_handle, &errors, &status))
+        return 0;
+    return status.cbInQue;
+}
+
+bool SerialPort::takeQueued()
+{
+    bool took = false;
+    for (qint64 queued = inQueue(); queued > 0 && m_handle; queued = inQueue()) {
+        QByteArray chunk(qsizetype(queued), Qt::Uninitialized);
+        m_readData->reset();
+        DWORD count = 0;
+        // The bytes are in the driver's queue already: the read completes at once.
+        if (!ReadFile(m_handle, chunk.data(), DWORD(queued), nullptr, &m_readData->ov)
+            && GetLastError() != ERROR_IO_PENDING) {
+            const DWORD code = GetLastError();
+            failWith(deviceWentAway(code) ? ResourceError : ReadError, code);
+            break;
+        }
+        if (!GetOverlappedResult(m_handle, &m_readData->ov, &count, TRUE)) {
+            const DWORD code = GetLastError();
+            failWith(deviceWentAway(code) ? ResourceError : ReadError, code);
+            break;
+        }
+        if (count == 0)
+            break;
+        m_received.append(chunk.constData(), qsizetype(count));
+        m_receivedCount += count;
+        took = true;
+    }
+    return took;
 }
 
 bool SerialPort::completeRead()
 {
     if (!m_readPending)
         return false;
-    DWORD count = 0;
-    if (!GetOverlappedResult(m_handle, &m_read->ov, &count, FALSE)) {
+    DWORD unused = 0;
+    if (!GetOverlappedResult(m_handle, &m_read->ov, &unused, FALSE)) {
         const DWORD code = GetLastError();
         if (code == ERROR_IO_INCOMPLETE)
             return false;
         m_readPending = false;
         ResetEvent(m_read->ov.hEvent);
-        // A purge of the input ends the read under way; the next read starts as usual.
+        // A purge ends the wait under way; the next wait starts as usual.
         if (code == ERROR_OPERATION_ABORTED)
             return true;
         failWith(deviceWentAway(code) ? ResourceError : ReadError, code);
@@ -276,12 +323,9 @@ bool SerialPort::completeRead()
     }
     m_readPending = false;
     ResetEvent(m_read->ov.hEvent);
-    if (count > 0) {
-        m_received.append(m_readChunk.constData(), qsizetype(count));
-        m_receivedCount += count;
+    if (takeQueued())
         emit readyRead();
-    }
-    // readyRead's receivers may have closed the port, or read on and started the next read.
+    // readyRead's receivers may have closed the port, or read on and started the next wait.
     return m_handle != nullptr;
 }
 
@@ -331,15 +375,8 @@ bool SerialPort::clear(Directions directions)
         return false;
     }
     if (directions & Input) {
-        // Bytes a finished read holds are received bytes as well.
-        if (m_readPending) {
-            DWORD count = 0;
-            if (GetOverlappedResult(m_handle, &m_read->ov, &count, FALSE))
-                m_readPending = false;
-        }
         PurgeComm(m_handle, PURGE_RXCLEAR);
         m_received.clear();
-        startRead();
     }
     if (directions & Output) {
         m_toWrite.clear();
@@ -365,19 +402,29 @@ bool SerialPort::waitForReadyRead(int msecs)
         return false;
     }
     QDeadlineTimer deadline(msecs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(msecs));
-    const quint64 before = m_receivedCount;
     for (;;) {
+        if (takeQueued()) {
+            emit readyRead();
+            return true;
+        }
+        if (!m_handle || m_error == ResourceError || m_error == ReadError)
+            return false;
         startRead();
         if (!m_readPending)
             return false;
         const DWORD wait = msecs < 0 ? INFINITE : DWORD(deadline.remainingTime());
         if (WaitForSingleObject(m_read->ov.hEvent, wait) != WAIT_OBJECT_0) {
+            // One more look: a character may have come as the wait ran out.
+            if (takeQueued()) {
+                emit readyRead();
+                return true;
+            }
             setError(TimeoutError, QStringLiteral("No bytes arrived in time"));
             return false;
         }
+        const quint64 before = m_receivedCount;
         if (!completeRead())
-            return false;
-        // The next read is always under way while the port is open.
+            return m_handle && m_receivedCount != before;
         startRead();
         if (m_receivedCount != before)
             return true;

@@ -10,8 +10,9 @@
 class QWinEventNotifier;
 
 // A serial port on the Win32 API with the names of QSerialPort, for the Windows build: opened
-// with overlapped I/O, so that reads and writes complete in the background and their events wake
-// the Qt event loop through QWinEventNotifier. Only what the link layer uses is here.
+// with overlapped I/O, so that the wait for a character and the writes complete in the
+// background and their events wake the Qt event loop through QWinEventNotifier. Only what the
+// link layer uses is here.
 class SerialPort : public QIODevice
 {
     Q_OBJECT
@@ -81,9 +82,13 @@ private:
     bool applySettings();
     void setError(SerialPortError error, const QString &text = {});
     void failWith(SerialPortError error, unsigned long systemError);
+    // Waits for the next character to come (EV_RXCHAR).
     void startRead();
-    // Takes a finished read's bytes; false when the read is still under way.
+    // Takes the bytes the wait announced; false when it is still under way.
     bool completeRead();
+    // What the driver holds now, and taking all of it; true when bytes were taken.
+    qint64 inQueue();
+    bool takeQueued();
     void startWrite();
     bool completeWrite();
 
@@ -95,13 +100,14 @@ private:
     FlowControl m_flowControl = NoFlowControl;
 
     Handle m_handle = nullptr;
-    std::unique_ptr<Overlapped> m_read;
+    std::unique_ptr<Overlapped> m_read;     // the wait for a character
+    std::unique_ptr<Overlapped> m_readData; // the reads of what came
+    unsigned long m_eventMask = 0;
     std::unique_ptr<Overlapped> m_write;
     QWinEventNotifier *m_readNotifier = nullptr;
     QWinEventNotifier *m_writeNotifier = nullptr;
     bool m_readPending = false;
     bool m_writePending = false;
-    QByteArray m_readChunk;  // the buffer of the read under way
     QByteArray m_received;   // received and not read yet
     quint64 m_receivedCount = 0; // every byte ever received, so a wait sees bytes read at once
     QByteArray m_writing;    // the bytes of the write under way
