@@ -103,6 +103,7 @@ private slots:
     void windowIsReadyToRun();
 #endif
     void junitReportHoldsEveryStep();
+    void jsonReportHoldsTheRecord();
     void reportListsFailuresFirst();
 
 private:
@@ -703,9 +704,10 @@ void TstAlign::windowIsReadyToRun()
 
 QTEST_MAIN(TstAlign)
 
-// The JUnit report of a run, written out in full: production-line systems read the counts, the
-// failure and error of each step and the record's properties.
-void TstAlign::junitReportHoldsEveryStep()
+namespace {
+
+// A run with a step of every outcome, for the reports written out in full.
+AlignRunResult sampleRun()
 {
     AlignRunResult result;
     result.reportId = QStringLiteral("0b7e-42");
@@ -718,6 +720,9 @@ void TstAlign::junitReportHoldsEveryStep()
     result.station = QStringLiteral("B2");
     result.instrument = QStringLiteral("tcp:10.0.0.5:5025");
     result.instrumentIdentity = QStringLiteral("Norvane,SimMeter,0,1.0");
+    result.calibrationDue = QDate(2027, 6, 30);
+    result.calibrationCertificate = QStringLiteral("CAL-2291");
+    result.temperatureC = 23.5;
     result.started = QDateTime(QDate(2026, 12, 13), QTime(6, 0, 0, 250), Qt::OffsetFromUTC, 3600);
     result.finished = result.started.addMSecs(12500);
     result.outcome = AlignRunResult::Outcome::InstrumentFault;
@@ -750,7 +755,28 @@ void TstAlign::junitReportHoldsEveryStep()
     AlignStepResult skipped = step("mic.fm", 1, 0.5, 1.5, "kHz");
     skipped.outcome = AlignStepResult::Outcome::Skipped;
     result.steps = {passed, outside, fault, skipped};
+    return result;
+}
 
+// Lines compared one by one, so a failure names the first that differs.
+void compareLines(const QString &written, const QString &expected)
+{
+    if (written == expected)
+        return;
+    const QStringList a = written.split(QLatin1Char('\n'));
+    const QStringList b = expected.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+        QCOMPARE(a.at(i), b.at(i));
+    QCOMPARE(a.size(), b.size());
+}
+
+} // namespace
+
+// The JUnit report of a run, written out in full: production-line systems read the counts, the
+// failure and error of each step and the record's properties.
+void TstAlign::junitReportHoldsEveryStep()
+{
+    const AlignRunResult result = sampleRun();
     const QString expected = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <testsuites name="RQ73 Tune 1.0.7" tests="4" failures="1" errors="1" skipped="1" time="12.500">
   <testsuite name="Transmitter &lt;bench 2&gt;" id="0b7e-42" tests="4" failures="1" errors="1" skipped="1" timestamp="2026-12-13T06:00:00.250+01:00" time="12.500">
@@ -764,6 +790,9 @@ void TstAlign::junitReportHoldsEveryStep()
       <property name="procedure_sha256" value="ab12"/>
       <property name="instrument" value="tcp:10.0.0.5:5025"/>
       <property name="instrument_idn" value="Norvane,SimMeter,0,1.0"/>
+      <property name="instrument_calibration_due" value="2027-06-30"/>
+      <property name="instrument_certificate" value="CAL-2291"/>
+      <property name="temperature_c" value="23.5"/>
       <property name="finished" value="2026-12-13T06:00:12.750+01:00"/>
       <property name="result" value="instrument-fault"/>
       <property name="written" value="false"/>
@@ -798,14 +827,119 @@ value 0 -&gt; 0
   </testsuite>
 </testsuites>
 )");
-    const QString written = QString::fromUtf8(AlignReport::toJUnit(result));
-    if (written != expected) {
-        const QStringList a = written.split(QLatin1Char('\n'));
-        const QStringList b = expected.split(QLatin1Char('\n'));
-        for (int i = 0; i < std::min(a.size(), b.size()); ++i)
-            QCOMPARE(a.at(i), b.at(i));
-        QCOMPARE(a.size(), b.size());
-    }
+    compareLines(QString::fromUtf8(AlignReport::toJUnit(result)), expected);
+}
+
+// The JSON record of the same run, written out in full: it is what other systems archive.
+void TstAlign::jsonReportHoldsTheRecord()
+{
+    const AlignRunResult result = sampleRun();
+    const QString expected = QStringLiteral(R"({
+    "backup": "",
+    "dut_id": "SN 4711",
+    "finished": "2026-12-13T06:00:12.750+01:00",
+    "instrument": "tcp:10.0.0.5:5025",
+    "instrument_calibration_due": "2027-06-30",
+    "instrument_certificate": "CAL-2291",
+    "instrument_idn": "Norvane,SimMeter,0,1.0",
+    "operator": "Li & Wu",
+    "procedure": "Transmitter <bench 2>",
+    "procedure_file": "/srv/tx.json",
+    "procedure_sha256": "ab12",
+    "reason": "",
+    "report_id": "0b7e-42",
+    "restored": true,
+    "result": "instrument-fault",
+    "software": "RQ73 Tune 1.0.7",
+    "started": "2026-12-13T06:00:00.250+01:00",
+    "station": "B2",
+    "steps": [
+        {
+            "high": 50,
+            "low": -50,
+            "name": "freq-adjust",
+            "new_reading": null,
+            "new_value": 37,
+            "old_reading": null,
+            "old_value": 0,
+            "reason": "",
+            "result": "passed",
+            "target": 0,
+            "tries": [
+                {
+                    "at": "2026-12-13T06:00:03.250+01:00",
+                    "reading": -80.5,
+                    "value": 0
+                },
+                {
+                    "at": "2026-12-13T06:00:06.375+01:00",
+                    "reading": 1.25,
+                    "value": 37
+                }
+            ],
+            "unit": "Hz",
+            "word": -1
+        },
+        {
+            "high": 5.2,
+            "low": 4.8,
+            "name": "fm.high.high.power",
+            "new_reading": null,
+            "new_value": 60,
+            "old_reading": null,
+            "old_value": 60,
+            "reason": "No value brought the reading within 4.8 to 5.2 W",
+            "result": "outside",
+            "target": 5,
+            "tries": [
+                {
+                    "at": "2026-12-13T06:00:09.250+01:00",
+                    "reading": 4.1,
+                    "value": 60
+                }
+            ],
+            "unit": "W",
+            "word": -1
+        },
+        {
+            "high": 2.6,
+            "low": 2.4,
+            "name": "fm.high.high.deviation",
+            "new_reading": null,
+            "new_value": 90,
+            "old_reading": null,
+            "old_value": 90,
+            "reason": "The instrument did not answer",
+            "result": "instrument-fault",
+            "target": 2.5,
+            "tries": [
+            ],
+            "unit": "kHz",
+            "word": -1
+        },
+        {
+            "high": 1.5,
+            "low": 0.5,
+            "name": "mic.fm",
+            "new_reading": null,
+            "new_value": 0,
+            "old_reading": null,
+            "old_value": 0,
+            "reason": "",
+            "result": "skipped",
+            "target": 1,
+            "tries": [
+            ],
+            "unit": "kHz",
+            "word": -1
+        }
+    ],
+    "temperature_c": 23.5,
+    "written": false
+}
+)");
+    compareLines(QString::fromUtf8(AlignReport::toJson(result).toJson(QJsonDocument::Indented)),
+                 expected);
 }
 
 // A record's reader acts on what did not pass: those steps come first, with their reasons,

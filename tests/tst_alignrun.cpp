@@ -78,6 +78,8 @@ private slots:
     void refusedSetupStopsBeforeKeying();
     void instrumentMustMatchTheProcedure_data();
     void instrumentMustMatchTheProcedure();
+    void stationFileVouchesForTheInstrument_data();
+    void stationFileVouchesForTheInstrument();
     void scpiLogHoldsTheTraffic();
     void keyingRestsAfterMaxKey();
     void endingEarlyPutsEverythingBack_data();
@@ -614,6 +616,75 @@ void TstAlignRun::instrumentMustMatchTheProcedure()
         QVERIFY(m_radio->requests().isEmpty());
         QVERIFY(!traffic.contains("CONF:FERR"));
     }
+}
+
+void TstAlignRun::stationFileVouchesForTheInstrument_data()
+{
+    QTest::addColumn<QByteArray>("instruments"); // the station file's list; empty: no such file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    const auto entry = [](const QString &idn, const QString &due) {
+        return QStringLiteral(R"([{"idn": "Other,Meter", "calibration_due": "2099-01-01"},
+            {"idn": "%1", "calibration_due": "%2", "certificate": "CAL-2291"}])")
+            .arg(idn, due)
+            .toUtf8();
+    };
+    QTest::newRow("calibrated") << entry(QStringLiteral("norvane,simmeter"), tomorrow) << 0
+                                << QStringLiteral("Calibrated until %1").arg(tomorrow);
+    QTest::newRow("calibration due today") << entry(QStringLiteral("Norvane,SimMeter,0"),
+                                                    QDate::currentDate().toString(Qt::ISODate))
+                                           << 0 << QString();
+    QTest::newRow("calibration ran out")
+        << entry(QStringLiteral("Norvane,SimMeter"), yesterday) << 7
+        << QStringLiteral("The instrument's calibration ran out on %1; nothing was sent to the "
+                          "radio.")
+               .arg(yesterday);
+    QTest::newRow("instrument not listed")
+        << entry(QStringLiteral("Norvane,OtherMeter"), tomorrow) << 7
+        << QStringLiteral("The station file lists no calibration for the instrument "
+                          "\"Norvane,SimMeter,0,1.0\"; nothing was sent to the radio.");
+    QTest::newRow("entry without a date")
+        << QByteArray(R"([{"idn": "Norvane,SimMeter"}])") << 3
+        << QStringLiteral("Instrument 1 of the station file needs an \"idn\" and a "
+                          "\"calibration_due\" date such as 2027-06-30.");
+}
+
+// A station file says which instruments are calibrated until when: the run uses only those whose
+// calibration has not run out, before it sends anything, and the record keeps the date, the
+// certificate and the room's temperature.
+void TstAlignRun::stationFileVouchesForTheInstrument()
+{
+    QFETCH(QByteArray, instruments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    m_meter->setResponse([](int, qint32 v) { return 2.0 * (v - 40); });
+    const QString station = path(QStringLiteral("station.json"));
+    QVERIFY(TestData::writeBytes(station, R"({"station": "Bench 2", "instruments": )" + instruments
+                                              + "}"));
+    const QString report = path(QStringLiteral("station-run.json"));
+    const Result r = cli({QStringLiteral("align"), writeProcedure(freqProcedure()),
+                          QStringLiteral("--meter"), meterAddress(), QStringLiteral("--no-write"),
+                          QStringLiteral("--station-file"), station,
+                          QStringLiteral("--temperature"), QStringLiteral("23.5"),
+                          QStringLiteral("--report"), report});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    if (exitCode != 0) {
+        QVERIFY(frames().isEmpty());
+        QVERIFY(m_radio->requests().isEmpty());
+        return;
+    }
+    QFile file(report);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(root[QStringLiteral("station")].toString(), QStringLiteral("Bench 2"));
+    QCOMPARE(root[QStringLiteral("instrument_certificate")].toString(), QStringLiteral("CAL-2291"));
+    QVERIFY(QDate::fromString(root[QStringLiteral("instrument_calibration_due")].toString(),
+                              Qt::ISODate)
+            >= QDate::currentDate());
+    QCOMPARE(root[QStringLiteral("temperature_c")].toDouble(), 23.5);
 }
 
 // --scpi-log keeps every line to and from the instrument, each with its time and UTC offset.

@@ -340,6 +340,14 @@
         <source>Page %1 of %2</source>
         <translation>第 %1 页，共 %2 页</translation>
     </message>
+    <message>
+        <source>Instrument calibrated until</source>
+        <translation>仪器校准有效期至</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
 </context>
 <context>
     <name>AlignRun</name>
@@ -451,6 +459,18 @@
         <source>The instrument did not finish the step&apos;s setup within %1 ms (*OPC?).</source>
         <translation>仪器未在 %1 毫秒内完成该步骤的设置（*OPC?）。</translation>
     </message>
+    <message>
+        <source>The station file lists no calibration for the instrument &quot;%1&quot;; nothing was sent to the radio.</source>
+        <translation>工位文件中没有仪器“%1”的校准记录；未向对讲机发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The instrument&apos;s calibration ran out on %1; nothing was sent to the radio.</source>
+        <translation>仪器的校准已于 %1 到期；未向对讲机发送任何内容。</translation>
+    </message>
+    <message>
+        <source>Calibrated until %1</source>
+        <translation>校准有效期至 %1</translation>
+    </message>
 </context>
 <context>
     <name>AlignStepResult</name>
@@ -535,6 +555,10 @@
     <message>
         <source>The transmit time must lie between 1 and 10 seconds.</source>
         <translation>发射时长必须在 1 到 10 秒之间。</translation>
+    </message>
+    <message>
+        <source>The option --temperature needs the room&apos;s temperature in degrees Celsius, for example 23.5, not &quot;%1&quot;.</source>
+        <translation>选项 --temperature 需要以摄氏度表示的室温，例如 23.5，而不是“%1”。</translation>
     </message>
 </context>
 <context>
@@ -971,64 +995,6 @@ there without --force, 3 FILE rejected, 4 the port cannot be opened.
         <translation>无法在备份文件夹中保存对讲机的数据（%1）。</translation>
     </message>
     <message>
-        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
-                          [--save FILE] [--report FILE] [--com N]
-                          [--dut-id ID] [--operator NAME]
-                          [--station NAME] [--scpi-log FILE]
-
-Aligns the radio with a measuring instrument: reads it, runs the
-steps of the procedure file and writes the tune data when every step
-passed.
-
-Options:
-  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
-  --no-write       leave the radio&apos;s memory as it was
-  --save FILE      keep what the run ended with in a data file
-  --report FILE    a report, JSON, HTML, PDF or JUnit (.xml) by extension
-  --com N          use COM port N instead of the stored one
-  --dut-id ID      the radio&apos;s identity, for the report
-  --operator NAME  who ran it, for the report
-  --station NAME   where it ran, for the report
-  --scpi-log FILE  every line to and from the instrument, with its
-                   time
-
-A run that does not pass puts back every value it changed, with
-frames that do not key the transmitter, and writes nothing; Ctrl+C,
-SIGTERM and SIGHUP end it the same way.
-
-Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
-procedure file, 4 the port cannot be opened, 6 a step outside its
-limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
-SIGINT or SIGTERM.
-</source>
-        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
-                          [--save FILE] [--report FILE] [--com N]
-                          [--dut-id ID] [--operator NAME]
-                          [--station NAME] [--scpi-log FILE]
-
-用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
-所有步骤合格后写入调谐数据。
-
-选项：
-  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
-  --no-write       保持对讲机的存储内容不变
-  --save FILE      把运行结束时的数据保存到数据文件
-  --report FILE    报告，按扩展名为 JSON、HTML、PDF 或 JUnit XML
-  --com N          使用串口 N，而不是已保存的串口
-  --dut-id ID      对讲机的标识，写入报告
-  --operator NAME  操作人员，写入报告
-  --station NAME   工位，写入报告
-  --scpi-log FILE  记录与仪器往来的每一行及其时间
-
-未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
-Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
-
-退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件有误，
-4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
-129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
-</translation>
-    </message>
-    <message>
         <source>Usage: rq73tune-cli COMMAND [ARGUMENTS] [OPTIONS]
 
 Commands:
@@ -1132,6 +1098,76 @@ tx-time……；“show”会全部列出），或 0 到 511 的字地址。
 4 串口无法打开，5 verify、diff 或写入后的回读发现差异，
 6 align：有步骤超出上下限，7 align：仪器故障，
 129、130、143 align：被 SIGHUP、SIGINT 或 SIGTERM 结束。
+</translation>
+    </message>
+    <message>
+        <source>Usage: rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+                          [--dut-id ID] [--operator NAME]
+                          [--station NAME] [--scpi-log FILE]
+                          [--station-file FILE] [--temperature C]
+
+Aligns the radio with a measuring instrument: reads it, runs the
+steps of the procedure file and writes the tune data when every step
+passed.
+
+Options:
+  --meter ADDRESS  tcp:HOST:PORT or serial:COMn[:BAUD]
+  --no-write       leave the radio&apos;s memory as it was
+  --save FILE      keep what the run ended with in a data file
+  --report FILE    a report, JSON, HTML, PDF or JUnit (.xml) by extension
+  --com N          use COM port N instead of the stored one
+  --dut-id ID      the radio&apos;s identity, for the report
+  --operator NAME  who ran it, for the report
+  --station NAME   where it ran, for the report
+  --scpi-log FILE  every line to and from the instrument, with its
+                   time
+  --station-file FILE
+                   the station&apos;s instruments with their calibration
+                   due dates (JSON); an instrument it does not list,
+                   or whose calibration ran out, is not used
+  --temperature C  the room&apos;s temperature in degrees Celsius, for the
+                   report
+
+A run that does not pass puts back every value it changed, with
+frames that do not key the transmitter, and writes nothing; Ctrl+C,
+SIGTERM and SIGHUP end it the same way.
+
+Exit codes: 0 every step passed, 2 the radio does not answer, 3 a bad
+procedure or station file, 4 the port cannot be opened, 6 a step outside its
+limits, 7 the instrument failed, 129, 130, 143 ended by SIGHUP,
+SIGINT or SIGTERM.
+</source>
+        <translation>用法：rq73tune-cli align PROCEDURE --meter ADDRESS [--no-write]
+                          [--save FILE] [--report FILE] [--com N]
+                          [--dut-id ID] [--operator NAME]
+                          [--station NAME] [--scpi-log FILE]
+                          [--station-file FILE] [--temperature C]
+
+用测量仪器校准对讲机：读取对讲机，执行校准流程文件中的各个步骤，
+所有步骤合格后写入调谐数据。
+
+选项：
+  --meter ADDRESS  tcp:HOST:PORT 或 serial:COMn[:BAUD]
+  --no-write       保持对讲机的存储内容不变
+  --save FILE      把运行结束时的数据保存到数据文件
+  --report FILE    报告，按扩展名为 JSON、HTML、PDF 或 JUnit XML
+  --com N          使用串口 N，而不是已保存的串口
+  --dut-id ID      对讲机的标识，写入报告
+  --operator NAME  操作人员，写入报告
+  --station NAME   工位，写入报告
+  --scpi-log FILE  记录与仪器往来的每一行及其时间
+  --station-file FILE
+                   工位仪器及其校准到期日（JSON）；文件中未列出的仪器
+                   或校准已过期的仪器不予使用
+  --temperature C  室温（摄氏度），写入报告
+
+未全部合格的校准会以不使发射机发射的帧恢复它改变过的每个值，并且不写入任何数据；
+Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
+
+退出码：0 所有步骤合格，2 对讲机无应答，3 校准流程文件或工位文件有误，
+4 串口无法打开，6 有步骤超出上下限，7 仪器故障，
+129、130、143 被 SIGHUP、SIGINT 或 SIGTERM 结束。
 </translation>
     </message>
 </context>
@@ -2412,6 +2448,21 @@ The program starts with its default settings (English, COM1); choose them again.
     <message>
         <source>reference</source>
         <translation>参考</translation>
+    </message>
+</context>
+<context>
+    <name>StationFile</name>
+    <message>
+        <source>The file is too large to be a station file.</source>
+        <translation>该文件太大，不是工位文件。</translation>
+    </message>
+    <message>
+        <source>This is not a station file (JSON with &quot;instruments&quot;).</source>
+        <translation>这不是工位文件（含有“instruments”的 JSON）。</translation>
+    </message>
+    <message>
+        <source>Instrument %1 of the station file needs an &quot;idn&quot; and a &quot;calibration_due&quot; date such as 2027-06-30.</source>
+        <translation>工位文件中的第 %1 台仪器需要“idn”和“calibration_due”日期，例如 2027-06-30。</translation>
     </message>
 </context>
 <context>

@@ -155,6 +155,12 @@ QJsonDocument toJson(const AlignRunResult &result)
         {QStringLiteral("procedure_sha256"), result.procedureSha256},
         {QStringLiteral("instrument"), result.instrument},
         {QStringLiteral("instrument_idn"), result.instrumentIdentity},
+        {QStringLiteral("instrument_calibration_due"),
+         result.calibrationDue.isValid()
+             ? QJsonValue(result.calibrationDue.toString(Qt::ISODate))
+             : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("instrument_certificate"), result.calibrationCertificate},
+        {QStringLiteral("temperature_c"), optionalNumber(result.temperatureC)},
         {QStringLiteral("started"), isoTime(result.started)},
         {QStringLiteral("finished"), isoTime(result.finished)},
         {QStringLiteral("result"), outcomeKey(result.outcome)},
@@ -226,6 +232,9 @@ QByteArray toJUnit(const AlignRunResult &result)
         {"procedure_sha256", result.procedureSha256},
         {"instrument", result.instrument},
         {"instrument_idn", result.instrumentIdentity},
+        {"instrument_calibration_due", result.calibrationDue.toString(Qt::ISODate)},
+        {"instrument_certificate", result.calibrationCertificate},
+        {"temperature_c", result.temperatureC ? number(*result.temperatureC) : QString()},
         {"finished", isoTime(result.finished)},
         {"result", outcomeKey(result.outcome)},
         {"written", result.written ? QStringLiteral("true") : QStringLiteral("false")},
@@ -434,6 +443,16 @@ QString toHtml(const AlignRunResult &result, const std::function<QString(int)> &
         {Texts::tr("Radio"), result.dutId},
         {Texts::tr("Operator"), result.operatorName},
         {Texts::tr("Station"), result.station},
+        {Texts::tr("Instrument calibrated until"),
+         result.calibrationDue.isValid()
+             ? (result.calibrationCertificate.isEmpty()
+                    ? result.calibrationDue.toString(Qt::ISODate)
+                    : QStringLiteral("%1 (%2)").arg(result.calibrationDue.toString(Qt::ISODate),
+                                                   result.calibrationCertificate))
+             : QString()},
+        {Texts::tr("Temperature"),
+         result.temperatureC ? QStringLiteral("%1 °C").arg(number(*result.temperatureC))
+                             : QString()},
         {Texts::tr("Software"), result.software},
         {Texts::tr("Procedure file"),
          result.procedureFile.isEmpty()

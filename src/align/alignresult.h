@@ -3,6 +3,7 @@
 #include "alignprocedure.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -74,6 +75,11 @@ struct AlignRunResult
     QString instrument;
     // What the instrument said of itself (*IDN?); empty when it did not answer.
     QString instrumentIdentity;
+    // From the station file: when the instrument's calibration runs out, and its certificate.
+    QDate calibrationDue;
+    QString calibrationCertificate;
+    // The room's temperature, when the operator gave it.
+    std::optional<double> temperatureC;
     QDateTime started;
     QDateTime finished;
     QList<AlignStepResult> steps;

@@ -56,6 +56,9 @@ AlignRun::AlignRun(AlignProcedure procedure, AlignRadio &radio, Instrument &inst
     m_result.dutId = m_options.dutId;
     m_result.operatorName = m_options.operatorName;
     m_result.station = m_options.station;
+    if (m_result.station.isEmpty() && m_options.stationFile)
+        m_result.station = m_options.stationFile->station;
+    m_result.temperatureC = m_options.temperatureC;
     for (const AlignStep &step : std::as_const(m_procedure.steps)) {
         AlignStepResult s;
         s.step = step;
@@ -121,11 +124,39 @@ void AlignRun::start()
                            .arg(m_result.instrumentIdentity, pattern));
                 return;
             }
+            if (!checkCalibration())
+                return;
             // Errors the instrument held from before the run are not the run's.
             m_instrument.send(QStringLiteral("*CLS"));
             readRadio();
         });
     m_instrument.query(QStringLiteral("*IDN?"));
+}
+
+bool AlignRun::checkCalibration()
+{
+    if (!m_options.stationFile)
+        return true;
+    const StationInstrument *entry
+        = m_options.stationFile->instrumentFor(m_result.instrumentIdentity);
+    if (!entry) {
+        finish(AlignRunResult::Outcome::InstrumentFault,
+               tr("The station file lists no calibration for the instrument \"%1\"; nothing was "
+                  "sent to the radio.")
+                   .arg(m_result.instrumentIdentity));
+        return false;
+    }
+    m_result.calibrationDue = entry->calibrationDue;
+    m_result.calibrationCertificate = entry->certificate;
+    // Due on a day means good through that day.
+    if (entry->calibrationDue < m_options.today) {
+        finish(AlignRunResult::Outcome::InstrumentFault,
+               tr("The instrument's calibration ran out on %1; nothing was sent to the radio.")
+                   .arg(entry->calibrationDue.toString(Qt::ISODate)));
+        return false;
+    }
+    emit message(tr("Calibrated until %1").arg(entry->calibrationDue.toString(Qt::ISODate)));
+    return true;
 }
 
 void AlignRun::readRadio()

@@ -3,6 +3,7 @@
 #include "alignradio.h"
 #include "alignresult.h"
 #include "instrument.h"
+#include "stationfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,6 +29,11 @@ public:
         QString dutId;
         QString operatorName;
         QString station;
+        // The station's instruments with their calibration: an instrument it does not list, or
+        // whose calibration ran out before today, is not used.
+        std::optional<StationFile> stationFile;
+        QDate today = QDate::currentDate();
+        std::optional<double> temperatureC;
     };
 
     AlignRun(AlignProcedure procedure, AlignRadio &radio, Instrument &instrument, Options options,
@@ -51,6 +57,8 @@ signals:
     void finished(AlignRunResult::Outcome outcome);
 
 private:
+    // False when the run ended: the station file does not vouch for the instrument.
+    bool checkCalibration();
     void readRadio();
     void startStep(int index);
     void waitForOperations();

@@ -112,7 +112,8 @@ void AlignCommand::start()
     const QStringList allowed{
         QStringLiteral("--meter"),    QStringLiteral("--no-write"), QStringLiteral("--save"),
         QStringLiteral("--report"),   QStringLiteral("--com"),      QStringLiteral("--dut-id"),
-        QStringLiteral("--operator"), QStringLiteral("--station"),  QStringLiteral("--scpi-log")};
+        QStringLiteral("--operator"), QStringLiteral("--station"),  QStringLiteral("--scpi-log"),
+        QStringLiteral("--station-file"), QStringLiteral("--temperature")};
     if (m_args.positional.size() != 1)
         return finish(usageError(
             QCoreApplication::translate("CliCommands", "Wrong number of arguments for \"%1\".")
@@ -146,6 +147,16 @@ void AlignCommand::start()
     }
     m_procedure = parsed.procedure;
     m_procedurePath = procedurePath;
+    if (!m_args.stationFile.isEmpty()) {
+        QString stationError;
+        m_stationFile = StationFile::load(m_args.stationFile, &stationError);
+        if (!m_stationFile) {
+            err << m_args.stationFile << ": " << stationError << '\n'
+                << tr("Nothing was sent to the radio.") << '\n';
+            flushErr();
+            return finish(ExitCode::FileRejected);
+        }
+    }
 
     // From here a signal ends the command as Stop would, with the values put back.
     m_stops = std::make_unique<StopSignals>();
@@ -210,6 +221,8 @@ void AlignCommand::onInstrumentOpened()
     options.dutId = m_args.dutId;
     options.operatorName = m_args.operatorName;
     options.station = m_args.station;
+    options.stationFile = m_stationFile;
+    options.temperatureC = m_args.temperature;
     m_run = std::make_unique<AlignRun>(*m_procedure, *m_radio, *m_instrument, options);
     connect(m_run.get(), &AlignRun::message, this, [](const QString &line) {
         Console::err() << line << '\n';

@@ -4,6 +4,7 @@
 #include "cliarguments.h"
 #include "exitcode.h"
 #include "radioimage.h"
+#include "stationfile.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -55,6 +56,7 @@ private:
     bool m_finished = false;
     std::optional<AlignProcedure> m_procedure;
     QString m_procedurePath;
+    std::optional<StationFile> m_stationFile;
     std::unique_ptr<StopSignals> m_stops;
     std::unique_ptr<QFile> m_scpiLog;
     std::unique_ptr<Instrument> m_instrument;

@@ -100,9 +100,22 @@ CliArguments CliArguments::parse(const QStringList &arguments)
                                      : name == QLatin1String("--operator") ? &a.operatorName
                                      : name == QLatin1String("--station")  ? &a.station
                                      : name == QLatin1String("--scpi-log") ? &a.scpiLog
-                                                                           : nullptr) {
+                                     : name == QLatin1String("--station-file")
+                                         ? &a.stationFile
+                                         : nullptr) {
             if (const std::optional<QString> text = value())
                 *target = *text;
+        } else if (name == QLatin1String("--temperature")) {
+            if (const std::optional<QString> text = value()) {
+                bool ok = false;
+                const double degrees = text->toDouble(&ok);
+                if (!ok || degrees < -60 || degrees > 100)
+                    a.error = tr("The option --temperature needs the room's temperature in "
+                                 "degrees Celsius, for example 23.5, not \"%1\".")
+                                  .arg(*text);
+                else
+                    a.temperature = degrees;
+            }
         } else if (name == QLatin1String("--no-write")) {
             flag(a.noWrite);
         } else {

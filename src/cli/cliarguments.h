@@ -30,6 +30,9 @@ public:
     QString dutId;
     QString operatorName;
     QString station;
+    // align: the station's instruments and their calibration; the room's temperature.
+    QString stationFile;
+    std::optional<double> temperature;
     bool noWrite = false;
     bool radio = false;
     bool json = false;
