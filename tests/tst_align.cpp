@@ -99,6 +99,7 @@ private slots:
     void closingTheWindowPutsBackWhatItChanged();
     void badInputIsExplained_data();
     void badInputIsExplained();
+    void expiredCalibrationSendsNothing();
     void windowSpeaksChinese();
     void windowIsReadyToRun();
 #endif
@@ -423,6 +424,9 @@ void TstAlign::windowRunsAProcedure()
     other.close();
 
     QVERIFY(save->isEnabled());
+    // RQ73_SHOT_DIR=folder keeps a picture of the window for a look by eye.
+    if (const QString shots = qEnvironmentVariable("RQ73_SHOT_DIR"); !shots.isEmpty())
+        window->grab().save(QDir(shots).filePath(QStringLiteral("autoalign-en.png")));
     const QString report = m_dir.filePath(QStringLiteral("window.json"));
     QVERIFY(window->saveReportTo(report));
     QFile file(report);
@@ -544,15 +548,52 @@ void TstAlign::badInputIsExplained_data()
     QTest::addColumn<QString>("instrument"); // empty: the simulated one
     QTest::addColumn<QByteArray>("procedure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no address") << "x" << FreqProcedure << "is not an instrument address";
+    QTest::addColumn<QByteArray>("station"); // the station file; empty: none
+    QTest::addColumn<QString>("temperature");
+    QTest::newRow("no address") << "x" << FreqProcedure << "is not an instrument address"
+                                << QByteArray() << "";
     QTest::newRow("bad procedure")
-        << "" << QByteArray(R"({"name": "P"})") << "\"steps\" must be a list of at least one step.";
+        << "" << QByteArray(R"({"name": "P"})") << "\"steps\" must be a list of at least one step."
+        << QByteArray() << "";
     QTest::newRow("misspelt value")
         << "" << QByteArray(R"({"name": "P", "steps": [{"value": "usb.mid.hihg.power", "tx": 2,
                               "measure": "M?", "target": 0, "low": -1, "high": 1}]})")
-        << "Did you mean \"usb.mid.high.power\"?";
+        << "Did you mean \"usb.mid.high.power\"?" << QByteArray() << "";
     QTest::newRow("nothing listens")
-        << "tcp:127.0.0.1:1" << FreqProcedure << "The instrument cannot be reached.";
+        << "tcp:127.0.0.1:1" << FreqProcedure << "The instrument cannot be reached."
+        << QByteArray() << "";
+    QTest::newRow("not a station file")
+        << "" << FreqProcedure << "This is not a station file (JSON with \"instruments\")."
+        << QByteArray("[1, 2]") << "";
+    QTest::newRow("no temperature") << "" << FreqProcedure
+                                    << "The temperature must be the room's temperature in "
+                                       "degrees Celsius, for example 23.5."
+                                    << QByteArray() << "warm";
+}
+
+// The window's station file is the command line's: an instrument whose calibration ran out is
+// not used, and nothing reaches the radio. A temperature with a decimal comma is taken.
+void TstAlign::expiredCalibrationSendsNothing()
+{
+    const std::unique_ptr<FormAutoAlign> window = makeWindow();
+    const QString file = m_dir.filePath(QStringLiteral("station.json"));
+    QVERIFY(TestData::writeBytes(file, R"({"instruments": [{"idn": "Norvane,SimMeter",
+                                                           "calibration_due": "2020-01-31"}]})"));
+    window->findChild<QLineEdit *>(QStringLiteral("TextStationFile"))->setText(file);
+    window->findChild<QLineEdit *>(QStringLiteral("TextTemperature"))
+        ->setText(QStringLiteral("21,5"));
+    QSignalSpy finished(window.get(), &FormAutoAlign::runFinished);
+    window->findChild<QPushButton *>(QStringLiteral("CommandStart"))->click();
+    QVERIFY(finished.wait(RunLimitMs));
+    QCOMPARE(finished.first().first().value<AlignRunResult::Outcome>(),
+             AlignRunResult::Outcome::InstrumentFault);
+    const QString status = window->findChild<QLabel *>(QStringLiteral("LabelStatus"))->text();
+    QVERIFY2(status.contains(QStringLiteral("The instrument's calibration ran out on 2020-01-31; "
+                                            "nothing was sent to the radio.")),
+             qPrintable(status));
+    QCOMPARE(window->lastResult()->temperatureC, std::optional<double>(21.5));
+    QVERIFY(liveFrames().isEmpty());
+    QVERIFY(m_radio->requests().isEmpty());
 }
 
 void TstAlign::badInputIsExplained()
@@ -560,9 +601,17 @@ void TstAlign::badInputIsExplained()
     QFETCH(QString, instrument);
     QFETCH(QByteArray, procedure);
     QFETCH(QString, message);
+    QFETCH(QByteArray, station);
+    QFETCH(QString, temperature);
     const std::unique_ptr<FormAutoAlign> window = makeWindow();
     if (!instrument.isEmpty())
         window->findChild<QLineEdit *>(QStringLiteral("TextInstrument"))->setText(instrument);
+    if (!station.isEmpty()) {
+        const QString file = m_dir.filePath(QStringLiteral("station.json"));
+        QVERIFY(TestData::writeBytes(file, station));
+        window->findChild<QLineEdit *>(QStringLiteral("TextStationFile"))->setText(file);
+    }
+    window->findChild<QLineEdit *>(QStringLiteral("TextTemperature"))->setText(temperature);
     writeProcedure(procedure);
     QString shown;
     whenModal([&shown](QWidget *dialog) {

@@ -1427,6 +1427,34 @@ Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
         <source>Station</source>
         <translation>工位</translation>
     </message>
+    <message>
+        <source>Station &amp;file:</source>
+        <translation>工位文件(&amp;F)：</translation>
+    </message>
+    <message>
+        <source>T&amp;emperature (°C):</source>
+        <translation>温度(°C)(&amp;E)：</translation>
+    </message>
+    <message>
+        <source>Station file</source>
+        <translation>工位文件</translation>
+    </message>
+    <message>
+        <source>A JSON file of the station&apos;s instruments with their calibration due dates; an instrument it does not list, or whose calibration ran out, is not used</source>
+        <translation>列出工位仪器及其校准到期日的 JSON 文件；文件中未列出的仪器或校准已过期的仪器不予使用</translation>
+    </message>
+    <message>
+        <source>Temperature in degrees Celsius</source>
+        <translation>温度（摄氏度）</translation>
+    </message>
+    <message>
+        <source>The station file %1 cannot be used.</source>
+        <translation>无法使用工位文件 %1。</translation>
+    </message>
+    <message>
+        <source>The temperature must be the room&apos;s temperature in degrees Celsius, for example 23.5.</source>
+        <translation>温度必须是以摄氏度表示的室温，例如 23.5。</translation>
+    </message>
 </context>
 <context>
     <name>FormBackups</name>

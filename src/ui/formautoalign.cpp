@@ -38,6 +38,7 @@ constexpr char ProcedureSetting[] = "AutoAlign/Procedure";
 constexpr char ReportFolderSetting[] = "AutoAlign/ReportFolder";
 constexpr char OperatorSetting[] = "AutoAlign/Operator";
 constexpr char StationSetting[] = "AutoAlign/Station";
+constexpr char StationFileSetting[] = "AutoAlign/StationFile";
 constexpr char ShippedProcedure[] = "tx-alignment.json";
 
 QString number(double v)
@@ -75,6 +76,10 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     , TextOperator(new QLineEdit(this))
     , LabelStation(new QLabel(tr("Statio&n:"), this))
     , TextStation(new QLineEdit(this))
+    , LabelStationFile(new QLabel(tr("Station &file:"), this))
+    , TextStationFile(new QLineEdit(this))
+    , LabelTemperature(new QLabel(tr("T&emperature (°C):"), this))
+    , TextTemperature(new QLineEdit(this))
     , LabelPlan(new QLabel(this))
     , TableSteps(new QTableWidget(0, ColumnCount, this))
     , TextLog(new QPlainTextEdit(this))
@@ -97,6 +102,10 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
                                                           {TextOperator, "TextOperator"},
                                                           {LabelStation, "LabelStation"},
                                                           {TextStation, "TextStation"},
+                                                          {LabelStationFile, "LabelStationFile"},
+                                                          {TextStationFile, "TextStationFile"},
+                                                          {LabelTemperature, "LabelTemperature"},
+                                                          {TextTemperature, "TextTemperature"},
                                                           {LabelPlan, "LabelPlan"},
                                                           {TableSteps, "TableSteps"},
                                                           {TextLog, "TextLog"},
@@ -123,6 +132,15 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     LabelOperator->setBuddy(TextOperator);
     TextStation->setAccessibleName(tr("Station"));
     LabelStation->setBuddy(TextStation);
+    // The station's instruments and their calibration, and the room, for a record someone signs.
+    TextStationFile->setAccessibleName(tr("Station file"));
+    TextStationFile->setToolTip(tr("A JSON file of the station's instruments with their "
+                                   "calibration due dates; an instrument it does not list, or "
+                                   "whose calibration ran out, is not used"));
+    LabelStationFile->setBuddy(TextStationFile);
+    TextTemperature->setAccessibleName(tr("Temperature in degrees Celsius"));
+    TextTemperature->setPlaceholderText(QStringLiteral("23.5"));
+    LabelTemperature->setBuddy(TextTemperature);
     CheckWrite->setChecked(true);
     CheckWrite->setAccessibleName(tr("Write the tune data when every step passed"));
 
@@ -159,7 +177,13 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
         record->addWidget(box, 1);
     }
     fields->addLayout(record, 2, 0, 1, 3);
-    fields->addWidget(CheckWrite, 3, 1, 1, 2);
+    auto *station = new QHBoxLayout;
+    station->addWidget(LabelStationFile);
+    station->addWidget(TextStationFile, 3);
+    station->addWidget(LabelTemperature);
+    station->addWidget(TextTemperature, 1);
+    fields->addLayout(station, 3, 0, 1, 3);
+    fields->addWidget(CheckWrite, 4, 1, 1, 2);
     fields->setColumnStretch(1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(CommandStart);
@@ -185,6 +209,7 @@ FormAutoAlign::FormAutoAlign(RadioFactory makeRadio, QWidget *parent)
     TextInstrument->setText(setting(InstrumentSetting));
     TextOperator->setText(setting(OperatorSetting));
     TextStation->setText(setting(StationSetting));
+    TextStationFile->setText(setting(StationFileSetting));
     QString procedure = setting(ProcedureSetting);
     if (procedure.isEmpty() || !QFileInfo(procedure).isFile()) {
         const QString shipped = shippedProceduresFolder();
@@ -248,6 +273,7 @@ void FormAutoAlign::remember() const
     settings.setValue(QLatin1String(InstrumentSetting), TextInstrument->text().trimmed());
     settings.setValue(QLatin1String(OperatorSetting), TextOperator->text().trimmed());
     settings.setValue(QLatin1String(StationSetting), TextStation->text().trimmed());
+    settings.setValue(QLatin1String(StationFileSetting), TextStationFile->text().trimmed());
     settings.setValue(QLatin1String(ProcedureSetting),
                       QFileInfo(TextProcedure->text().trimmed()).absoluteFilePath());
 }
@@ -287,6 +313,8 @@ void FormAutoAlign::setRunning(bool running)
     TextDut->setEnabled(!running);
     TextOperator->setEnabled(!running);
     TextStation->setEnabled(!running);
+    TextStationFile->setEnabled(!running);
+    TextTemperature->setEnabled(!running);
     CommandBrowse->setEnabled(!running);
     CheckWrite->setEnabled(!running);
 }
@@ -340,6 +368,31 @@ void FormAutoAlign::Start()
         TextProcedure->setFocus();
         return;
     }
+    m_stationFile.reset();
+    if (const QString stationPath = TextStationFile->text().trimmed(); !stationPath.isEmpty()) {
+        QString stationError;
+        m_stationFile = StationFile::load(stationPath, &stationError);
+        if (!m_stationFile) {
+            fail(tr("The station file %1 cannot be used.").arg(stationPath) + QStringLiteral("\n\n")
+                 + stationError);
+            TextStationFile->setFocus();
+            return;
+        }
+    }
+    m_temperature.reset();
+    if (const QString text = TextTemperature->text().trimmed(); !text.isEmpty()) {
+        // Either decimal sign: a Chinese or German keyboard gives its own.
+        bool ok = false;
+        const double degrees
+            = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok || degrees < -60 || degrees > 100) {
+            fail(tr("The temperature must be the room's temperature in degrees Celsius, for "
+                    "example 23.5."));
+            TextTemperature->setFocus();
+            return;
+        }
+        m_temperature = degrees;
+    }
     m_procedure = parsed.procedure;
     showProcedure(*m_procedure);
     remember();
@@ -374,6 +427,8 @@ void FormAutoAlign::onOpened()
     options.dutId = TextDut->text().trimmed();
     options.operatorName = TextOperator->text().trimmed();
     options.station = TextStation->text().trimmed();
+    options.stationFile = m_stationFile;
+    options.temperatureC = m_temperature;
     m_run = new AlignRun(*m_procedure, *m_radio, *m_instrument, options, this);
     connect(m_run, &AlignRun::message, this, &FormAutoAlign::log);
     connect(m_run, &AlignRun::stepChanged, this, &FormAutoAlign::showStep);

@@ -3,6 +3,7 @@
 #include "alignprocedure.h"
 #include "alignradio.h"
 #include "alignresult.h"
+#include "stationfile.h"
 
 #include <QWidget>
 
@@ -83,6 +84,8 @@ private:
     std::function<QString()> m_radioName;
     int m_instrumentTimeoutMs;
     std::optional<AlignProcedure> m_procedure;
+    std::optional<StationFile> m_stationFile;
+    std::optional<double> m_temperature;
     std::unique_ptr<Instrument> m_instrument;
     std::unique_ptr<AlignRadio> m_radio;
     AlignRun *m_run = nullptr;
@@ -100,6 +103,10 @@ private:
     QLineEdit *TextOperator;
     QLabel *LabelStation;
     QLineEdit *TextStation;
+    QLabel *LabelStationFile;
+    QLineEdit *TextStationFile;
+    QLabel *LabelTemperature;
+    QLineEdit *TextTemperature;
     QLabel *LabelPlan;
     QTableWidget *TableSteps;
     QPlainTextEdit *TextLog;
