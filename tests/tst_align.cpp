@@ -575,6 +575,10 @@ void TstAlign::badInputIsExplained_data()
 // not used, and nothing reaches the radio. A temperature with a decimal comma is taken.
 void TstAlign::expiredCalibrationSendsNothing()
 {
+    // The window keeps the station file for the next run; the next test starts without it.
+    const auto forget = qScopeGuard([] {
+        SettingsStore::openSettings().remove(QStringLiteral("AutoAlign/StationFile"));
+    });
     const std::unique_ptr<FormAutoAlign> window = makeWindow();
     const QString file = m_dir.filePath(QStringLiteral("station.json"));
     QVERIFY(TestData::writeBytes(file, R"({"instruments": [{"idn": "Norvane,SimMeter",

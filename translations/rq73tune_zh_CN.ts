@@ -1428,12 +1428,12 @@ Ctrl+C、SIGTERM 和 SIGHUP 以同样方式结束校准。
         <translation>工位</translation>
     </message>
     <message>
-        <source>Station &amp;file:</source>
-        <translation>工位文件(&amp;F)：</translation>
+        <source>Station fi&amp;le:</source>
+        <translation>工位文件(&amp;L)：</translation>
     </message>
     <message>
-        <source>T&amp;emperature (°C):</source>
-        <translation>温度(°C)(&amp;E)：</translation>
+        <source>Temperat&amp;ure (°C):</source>
+        <translation>温度(°C)(&amp;U)：</translation>
     </message>
     <message>
         <source>Station file</source>
