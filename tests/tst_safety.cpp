@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -438,11 +439,26 @@ void TstSafety::noBackupAfterFailedRead()
     Program p(backupFolder());
     if (portMissing) {
         p.state.ComPortNumber = MissingPort;
-        // The port's message comes up over the transfer window as soon as it shows.
-        whenModal([](QWidget *box) {
+        // The port's message comes up over the transfer window as soon as it shows; a busy
+        // machine may let the transfer window be seen on its own first.
+        const auto answerBox = [](QWidget *box) {
             QCOMPARE(box->objectName(), QStringLiteral("PortOpenFailure"));
-            whenModal([](QWidget *process) { process->close(); });
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
+        };
+        whenModal([answerBox](QWidget *first) {
+            if (first->objectName() == QLatin1String("FormProcess")) {
+                const QPointer<QWidget> process(first);
+                whenModal(
+                    [answerBox, process](QWidget *box) {
+                        answerBox(box);
+                        if (process)
+                            process->close();
+                    },
+                    first);
+                return;
+            }
+            whenModal([](QWidget *process) { process->close(); });
+            answerBox(first);
         });
     } else {
         whenModal([&radio](QWidget *process) {

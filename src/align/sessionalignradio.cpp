@@ -7,6 +7,7 @@
 SessionAlignRadio::SessionAlignRadio(ImageSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
+    , m_sessionAlive(&session)
 {
     // No other program gets the cable until the run is over.
     m_session.holdPort();
@@ -118,5 +119,7 @@ void SessionAlignRadio::finish()
 
 SessionAlignRadio::~SessionAlignRadio()
 {
-    m_session.releasePort();
+    // A window closed with the program goes after the session it ran on.
+    if (m_sessionAlive)
+        m_session.releasePort();
 }

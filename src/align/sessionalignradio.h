@@ -34,6 +34,7 @@ private:
     void transfer(TransferKind kind, Done done);
 
     ImageSession &m_session;
+    QPointer<ImageSession> m_sessionAlive;
     QPointer<TransferJob> m_job;
     QList<int> m_touched;
     int m_pendingWord = -1;
