@@ -218,9 +218,13 @@ void TstChrome::windowFitsScreen()
 void TstChrome::windowPlaceRemembered()
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect placed(area.topLeft() + QPoint(30, 20), area.size() * 3 / 4);
+    QRect placed;
     {
         TestProgram p(1);
+        // A place the window can take: with wide fonts (Windows' offscreen platform has none of
+        // its own) and a clock of two-digit hours, 3/4 of a small screen is below its minimum.
+        placed = QRect(area.topLeft() + QPoint(30, 20),
+                       (area.size() * 3 / 4).expandedTo(p.window->minimumSizeHint()));
         p.window->setGeometry(placed);
         p.window->LayoutTreePane(3200);
     }
