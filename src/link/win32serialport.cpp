@@ -241,6 +241,11 @@ void SerialPort::failWith(SerialPortError error, unsigned long systemError)
     setError(error, systemText(systemError));
 }
 
+void SerialPort::failIo(SerialPortError otherwise, unsigned long systemError)
+{
+    failWith(deviceWentAway(systemError) ? ResourceError : otherwise, systemError);
+}
+
 void SerialPort::startRead()
 {
     if (!m_handle || m_readPending)
@@ -250,7 +255,7 @@ void SerialPort::startRead()
     if (!WaitCommEvent(m_handle, &m_eventMask, &m_read->ov)) {
         const DWORD code = GetLastError();
         if (code != ERROR_IO_PENDING) {
-            failWith(deviceWentAway(code) ? ResourceError : ReadError, code);
+            failIo(ReadError, code);
             return;
         }
     }
@@ -287,12 +292,12 @@ bool SerialPort::takeQueued()
         if (!ReadFile(m_handle, chunk.data(), DWORD(queued), nullptr, &m_readData->ov)
             && GetLastError() != ERROR_IO_PENDING) {
             const DWORD code = GetLastError();
-            failWith(deviceWentAway(code) ? ResourceError : ReadError, code);
+            failIo(ReadError, code);
             break;
         }
         if (!GetOverlappedResult(m_handle, &m_readData->ov, &count, TRUE)) {
             const DWORD code = GetLastError();
-            failWith(deviceWentAway(code) ? ResourceError : ReadError, code);
+            failIo(ReadError, code);
             break;
         }
         if (count == 0)
@@ -318,7 +323,7 @@ bool SerialPort::completeRead()
         // A purge ends the wait under way; the next wait starts as usual.
         if (code == ERROR_OPERATION_ABORTED)
             return true;
-        failWith(deviceWentAway(code) ? ResourceError : ReadError, code);
+        failIo(ReadError, code);
         return false;
     }
     m_readPending = false;
@@ -340,7 +345,7 @@ void SerialPort::startWrite()
         const DWORD code = GetLastError();
         if (code != ERROR_IO_PENDING) {
             m_writing.clear();
-            failWith(deviceWentAway(code) ? ResourceError : WriteError, code);
+            failIo(WriteError, code);
             return;
         }
     }
@@ -361,7 +366,7 @@ bool SerialPort::completeWrite()
     ResetEvent(m_write->ov.hEvent);
     if (!done) {
         if (code != ERROR_OPERATION_ABORTED)
-            failWith(deviceWentAway(code) ? ResourceError : WriteError, code);
+            failIo(WriteError, code);
     } else if (count > 0) {
         emit bytesWritten(count);
     }

@@ -82,6 +82,8 @@ private:
     bool applySettings();
     void setError(SerialPortError error, const QString &text = {});
     void failWith(SerialPortError error, unsigned long systemError);
+    // A read or write that failed: the device went away (ResourceError), or otherwise.
+    void failIo(SerialPortError otherwise, unsigned long systemError);
     // Waits for the next character to come (EV_RXCHAR).
     void startRead();
     // Takes the bytes the wait announced; false when it is still under way.
